@@ -1,0 +1,27 @@
+#pragma once
+// The application bundle: where its resources (models, scenes, strings, images) are found.
+// The folder is the build's resource folder unless the environment variable VELMIRA_RESOURCES
+// names another one; tests may also point it elsewhere with setResourceDirectory().
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace foundation {
+
+class Bundle {
+public:
+    static Bundle& main();
+
+    std::filesystem::path resourceDirectory() const;
+    void setResourceDirectory(std::filesystem::path directory);
+
+    // The path of resource NAME.EXTENSION (searched at the top and under models/, images/ and
+    // scenes/), or nothing when the bundle has no such file or folder.
+    std::optional<std::filesystem::path> path(const std::string& name, const std::string& extension) const;
+
+private:
+    Bundle();
+    std::filesystem::path directory_;
+};
+
+} // namespace foundation

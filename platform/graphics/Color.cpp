@@ -1,0 +1,26 @@
+#include "platform/graphics/Color.h"
+
+#include <cctype>
+
+namespace gfx {
+
+std::optional<Color> Color::fromHex(std::string_view hex) {
+    if (!hex.empty() && hex.front() == '#')
+        hex.remove_prefix(1);
+    if (hex.size() != 6 && hex.size() != 8)
+        return std::nullopt;
+    unsigned value[4] = {0, 0, 0, 255};
+    for (size_t i = 0; i < hex.size(); i += 2) {
+        unsigned byte = 0;
+        for (size_t j = i; j < i + 2; ++j) {
+            int c = std::tolower(static_cast<unsigned char>(hex[j]));
+            if (!std::isxdigit(c))
+                return std::nullopt;
+            byte = byte * 16 + static_cast<unsigned>(std::isdigit(c) ? c - '0' : c - 'a' + 10);
+        }
+        value[i / 2] = byte;
+    }
+    return Color{value[0] / 255.0, value[1] / 255.0, value[2] / 255.0, value[3] / 255.0};
+}
+
+} // namespace gfx
