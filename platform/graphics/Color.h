@@ -6,20 +6,23 @@
 namespace gfx {
 
 struct Color {
-    double red = 0, green = 0, blue = 0, alpha = 1;
+    double r = 0, g = 0, b = 0, a = 1;
 
-    static Color white(double w, double a = 1) { return {w, w, w, a}; }
-    static Color rgb(int r, int g, int b, double a = 1) { return {r / 255.0, g / 255.0, b / 255.0, a}; }
+    // A grey of brightness w (0 black, 1 white).
+    static Color grey(double w, double alpha = 1) { return {w, w, w, alpha}; }
+    static Color rgb(int red, int green, int blue, double alpha = 1) {
+        return {red / 255.0, green / 255.0, blue / 255.0, alpha};
+    }
     // "3aabd2", "#3aabd2" or with alpha "3aabd2ff"; nothing for any other text.
     static std::optional<Color> fromHex(std::string_view hex);
 
-    Color withAlpha(double a) const { return {red, green, blue, a}; }
-    bool isClear() const { return alpha <= 0; }
+    Color withAlpha(double alpha) const { return {r, g, b, alpha}; }
+    bool isClear() const { return a <= 0; }
 
     // The named system colours the application uses (light appearance).
     static Color clear() { return {0, 0, 0, 0}; }
     static Color black() { return {0, 0, 0, 1}; }
-    static Color whiteColor() { return {1, 1, 1, 1}; }
+    static Color white() { return {1, 1, 1, 1}; }
     static Color gray() { return {0.5, 0.5, 0.5, 1}; }
     static Color lightGray() { return {2.0 / 3, 2.0 / 3, 2.0 / 3, 1}; }
     static Color darkGray() { return {1.0 / 3, 1.0 / 3, 1.0 / 3, 1}; }
@@ -30,7 +33,7 @@ struct Color {
     static Color systemGreen() { return rgb(52, 199, 89); }
     static Color systemBlue() { return rgb(0, 122, 255); }
     static Color systemGray() { return rgb(142, 142, 147); }
-    static Color systemBackground() { return whiteColor(); }
+    static Color systemBackground() { return white(); }
     static Color label() { return black(); }
     static Color secondaryLabel() { return rgb(60, 60, 67, 0.6); }
 
