@@ -13,6 +13,9 @@ public:
 
     // Seconds since an arbitrary origin; never decreases.
     virtual double time() const = 0;
+    // False for a clock that only moves when told to (the manual clock): the run loop then does
+    // not wait for a timer to fall due, since no waiting would bring it closer.
+    virtual bool advancesByItself() const { return true; }
 
     // The installed clock (the system clock unless a test installed another one).
     static Clock& current();
