@@ -1,0 +1,50 @@
+"""The super-resolution network shared by training, export and evaluation.
+
+A residual convolutional network works at the low resolution; a pixel-shuffle head turns its
+features into the detail that a bilinear enlargement of the input lacks. The network takes and
+gives RGB values in 0..255, so it can be fed a pixel buffer's channels directly.
+"""
+import torch
+from torch import nn
+import torch.nn.functional as F
+
+
+class ResidualBlock(nn.Module):
+    def __init__(self, channels):
+        super().__init__()
+        self.conv1 = nn.Conv2d(channels, channels, 3, padding=1)
+        self.conv2 = nn.Conv2d(channels, channels, 3, padding=1)
+
+    def forward(self, x):
+        return x + self.conv2(F.relu(self.conv1(x)))
+
+
+class SuperResolutionNet(nn.Module):
+    def __init__(self, scale, channels, blocks):
+        super().__init__()
+        self.scale = scale
+        self.head = nn.Conv2d(3, channels, 3, padding=1)
+        self.body = nn.Sequential(*[ResidualBlock(channels) for _ in range(blocks)],
+                                  nn.Conv2d(channels, channels, 3, padding=1))
+        self.tail = nn.Conv2d(channels, 3 * scale * scale, 3, padding=1)
+        self.shuffle = nn.PixelShuffle(scale)
+        # Start as a plain bilinear enlargement: the network only ever learns a correction.
+        nn.init.zeros_(self.tail.weight)
+        nn.init.zeros_(self.tail.bias)
+
+    def forward(self, x):
+        # Bilinear, not bicubic: OpenCV's dnn importer refuses a cubic Resize.
+        base = F.interpolate(x, scale_factor=self.scale, mode="bilinear", align_corners=False)
+        features = self.head((x - 127.5) / 127.5)
+        features = features + self.body(features)
+        detail = self.shuffle(self.tail(features)) * 127.5
+        return clamp255(base + detail)
+
+
+def clamp255(x):
+    """Clamps to 0..255 with two ReLUs: OpenCV 4.6 imports them, but not a Clip with bound inputs."""
+    return 255.0 - F.relu(255.0 - F.relu(x))
+
+
+def build(settings):
+    return SuperResolutionNet(settings["scale"], settings["channels"], settings["blocks"])
