@@ -1,0 +1,156 @@
+"""Shared pieces of the colour-model tools: the colour space, the photo list, the network.
+
+The colour space is full-range YCbCr (the JPEG form of BT.601). Its conversion from RGB is linear
+and centred, so luminance and chroma split and recombine with 1x1 convolutions that carry no bias:
+a grey pixel has exactly zero chroma and comes back grey.
+"""
+import json
+import os
+
+import numpy as np
+import torch
+import torch.nn as nn
+import torch.nn.functional as F
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+REPO = os.path.dirname(os.path.dirname(HERE))
+WORK = os.path.join(REPO, "tools", "work", "colorize")
+
+# Rows give Y, Cb, Cr from R, G, B in 0..255; Cb and Cr are centred on 0.
+RGB_TO_YCBCR = np.array([
+    [0.299, 0.587, 0.114],
+    [-0.168735892, -0.331264108, 0.5],
+    [0.5, -0.418687589, -0.081312411],
+], dtype=np.float64)
+YCBCR_TO_RGB = np.linalg.inv(RGB_TO_YCBCR)
+
+
+def load_settings():
+    with open(os.path.join(HERE, "settings.json")) as f:
+        return json.load(f)
+
+
+def read_photos(split):
+    """Paths of the photos of one split ("train" or "eval") of photos.tsv."""
+    paths = []
+    with open(os.path.join(HERE, "photos.tsv")) as f:
+        for line in f:
+            if line.startswith("#") or not line.strip():
+                continue
+            which, _package, path = line.rstrip("\n").split("\t")
+            if which == split:
+                paths.append(path)
+    return paths
+
+
+def read_rgb(path):
+    """A photo as an RGB uint8 array (H, W, 3)."""
+    import cv2
+    bgr = cv2.imread(path, cv2.IMREAD_COLOR)
+    if bgr is None:
+        raise SystemExit(f"cannot read {path}")
+    return cv2.cvtColor(bgr, cv2.COLOR_BGR2RGB)
+
+
+def rgb_to_ycbcr(rgb):
+    """(..., 3) float RGB 0..255 to (..., 3) Y, Cb, Cr."""
+    return rgb.astype(np.float64) @ RGB_TO_YCBCR.T
+
+
+def chroma_bins(step, limit):
+    """Centres of the square chroma grid, (Q, 2) as (Cb, Cr), before pruning to what photos use."""
+    axis = np.arange(-limit, limit + 1e-9, step)
+    cb, cr = np.meshgrid(axis, axis, indexing="ij")
+    return np.stack([cb.ravel(), cr.ravel()], axis=1)
+
+
+def cbr(cin, cout, stride=1, dilation=1):
+    return nn.Sequential(
+        nn.Conv2d(cin, cout, 3, stride=stride, padding=dilation, dilation=dilation, bias=False),
+        nn.BatchNorm2d(cout),
+        nn.ReLU(inplace=True),
+    )
+
+
+class ChromaNet(nn.Module):
+    """Encoder-decoder with skips: normalised luminance (N,1,256,256) in, chroma-bin logits at a
+    quarter of the size (N,Q,64,64) out. The first convolution already halves the size (colour
+    needs no full-resolution features; the luminance detail is put back afterwards), and the
+    bottleneck at 1/16 uses dilated convolutions so a pixel sees most of the picture (sky or
+    water, leaf or bark)."""
+
+    def __init__(self, bins, width=16):
+        super().__init__()
+        w = width
+        self.e1 = nn.Sequential(cbr(1, w, 2), cbr(w, w))                          # 128
+        self.e2 = nn.Sequential(cbr(w, 2 * w, 2), cbr(2 * w, 2 * w))              # 64
+        self.e3 = nn.Sequential(cbr(2 * w, 4 * w, 2), cbr(4 * w, 4 * w))          # 32
+        self.e4 = nn.Sequential(cbr(4 * w, 8 * w, 2), cbr(8 * w, 8 * w, dilation=2),
+                                cbr(8 * w, 8 * w, dilation=4), cbr(8 * w, 8 * w))  # 16
+        self.u3 = nn.ConvTranspose2d(8 * w, 4 * w, 2, stride=2)
+        self.d3 = nn.Sequential(cbr(8 * w, 4 * w), cbr(4 * w, 4 * w))            # 32
+        self.u2 = nn.ConvTranspose2d(4 * w, 2 * w, 2, stride=2)
+        self.d2 = nn.Sequential(cbr(4 * w, 2 * w), cbr(2 * w, 2 * w))            # 64
+        self.head = nn.Conv2d(2 * w, bins, 1)
+
+    def forward(self, y):
+        x1 = self.e1(y)
+        x2 = self.e2(x1)
+        x3 = self.e3(x2)
+        x4 = self.e4(x3)
+        d3 = self.d3(torch.cat([self.u3(x4), x3], 1))
+        d2 = self.d2(torch.cat([self.u2(d3), x2], 1))
+        return self.head(d2)
+
+
+def normalise_luma(y):
+    """Luminance 0..255 to the network's input range -1..1."""
+    return y * (1.0 / 127.5) - 1.0
+
+
+class ColorizerCore(nn.Module):
+    """The whole first stage as shipped: RGB 0..255 (N,3,256,256) in, RGB 0..255 out.
+
+    Luminance of the input (whatever its colour), chroma as the annealed mean of the predicted bin
+    distribution (softmax of logits / T, then the mean bin centre), upsampled x4 bilinearly and put
+    back together with the input's own luminance."""
+
+    def __init__(self, net, centres, temperature):
+        super().__init__()
+        self.net = net
+        q = centres.shape[0]
+        self.luma = nn.Conv2d(3, 1, 1, bias=False)
+        self.luma.weight.data = torch.tensor(RGB_TO_YCBCR[0], dtype=torch.float32).view(1, 3, 1, 1)
+        self.mean = nn.Conv2d(q, 2, 1, bias=False)
+        self.mean.weight.data = torch.tensor(centres.T, dtype=torch.float32).view(2, q, 1, 1)
+        self.to_rgb = nn.Conv2d(3, 3, 1, bias=False)
+        self.to_rgb.weight.data = torch.tensor(YCBCR_TO_RGB, dtype=torch.float32).view(3, 3, 1, 1)
+        self.inv_t = 1.0 / temperature
+        for p in [self.luma.weight, self.mean.weight, self.to_rgb.weight]:
+            p.requires_grad_(False)
+
+    def forward(self, rgb):
+        y = self.luma(rgb)
+        logits = self.net(normalise_luma(y))
+        p = torch.softmax(logits * self.inv_t, dim=1)
+        cbcr = F.interpolate(self.mean(p), scale_factor=4.0, mode="bilinear", align_corners=False)
+        return self.to_rgb(torch.cat([y, cbcr], 1))
+
+
+class ColorizerTail(nn.Module):
+    """The fixed second stage: Y of `image` with Cb, Cr of `ab`, back to RGB, as one 1x1
+    convolution over the six stacked channels (no bias, no training)."""
+
+    def __init__(self):
+        super().__init__()
+        take_y = np.zeros((3, 6))
+        take_y[0, 0:3] = RGB_TO_YCBCR[0]
+        take_y[1, 3:6] = RGB_TO_YCBCR[1]
+        take_y[2, 3:6] = RGB_TO_YCBCR[2]
+        weight = YCBCR_TO_RGB @ take_y
+        self.mix = nn.Conv2d(6, 3, 1, bias=False)
+        self.mix.weight.data = torch.tensor(weight, dtype=torch.float32).view(3, 6, 1, 1)
+        self.mix.weight.requires_grad_(False)
+
+    def forward(self, image, ab):
+        return self.mix(torch.cat([image, ab], 1))

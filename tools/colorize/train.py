@@ -1,0 +1,193 @@
+#!/usr/bin/python3
+"""Trains the chroma network of colorizer_core on the training photos of photos.tsv.
+
+The network sees the luminance of a 256 x 256 crop and classifies the chroma (Cb, Cr) of each
+pixel at 64 x 64 into the bins of a 10-unit grid. The targets are soft (a Gaussian over the five
+nearest bins) and every pixel is weighted against the frequency of its colour, so rare saturated
+colours count as much as the common greys and browns: averaging (regression) would make every
+uncertain pixel brownish grey. Settings come from settings.json; the command line overrides the
+time budget, the threads and the output folder.
+
+    tools/colorize/train.py [--minutes 45] [--threads 3] [--out tools/work/colorize] [--resume]
+
+Writes <out>/checkpoint.pt every few minutes and at the end; export.py turns it into ONNX.
+"""
+import argparse
+import math
+import os
+import sys
+import time
+
+import cv2
+import numpy as np
+import torch
+import torch.nn.functional as F
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import common  # noqa: E402
+
+
+def load_photos(paths, short_side):
+    photos = []
+    for path in paths:
+        rgb = common.read_rgb(path)
+        h, w = rgb.shape[:2]
+        scale = short_side / min(h, w)
+        if scale < 1:
+            rgb = cv2.resize(rgb, (round(w * scale), round(h * scale)), interpolation=cv2.INTER_AREA)
+        photos.append(rgb)
+    return photos
+
+
+def build_bins(photos, s):
+    """Keeps the grid bins that the training photos use; returns their centres (Q, 2) and the
+    per-bin loss weights that even out how often each colour occurs."""
+    grid = common.chroma_bins(s["bin_step"], s["bin_limit"])
+    counts = np.zeros(len(grid))
+    side = int(round(2 * s["bin_limit"] / s["bin_step"])) + 1
+    for rgb in photos:
+        cbcr = common.rgb_to_ycbcr(rgb.reshape(-1, 3))[:, 1:]
+        idx = np.clip(np.rint((cbcr + s["bin_limit"]) / s["bin_step"]), 0, side - 1).astype(int)
+        np.add.at(counts, idx[:, 0] * side + idx[:, 1], 1)
+    keep = counts > 0
+    centres = grid[keep]
+    p = counts[keep] / counts[keep].sum()
+    d2 = ((centres[:, None, :] - centres[None, :, :]) ** 2).sum(-1)
+    smooth = np.exp(-d2 / (2 * s["prior_sigma"] ** 2)) @ p
+    smooth /= smooth.sum()
+    lam = s["rebalance_lambda"]
+    weights = 1.0 / ((1 - lam) * smooth + lam / len(centres))
+    weights /= (smooth * weights).sum()
+    return centres.astype(np.float32), weights.astype(np.float32)
+
+
+def random_crop(rgb, rng, s):
+    """A random area and aspect of the photo squeezed to crop x crop, sometimes mirrored; with the
+    area up to the whole photo this also shows the network what the app feeds it, a whole photo
+    squeezed into the square."""
+    h, w = rgb.shape[:2]
+    size = s["crop"]
+    for _ in range(10):
+        area = rng.uniform(*s["crop_area"]) * h * w
+        aspect = math.exp(rng.uniform(math.log(s["crop_aspect"][0]), math.log(s["crop_aspect"][1])))
+        cw, ch = int(round(math.sqrt(area * aspect))), int(round(math.sqrt(area / aspect)))
+        if 0 < cw <= w and 0 < ch <= h:
+            break
+    else:
+        cw, ch = w, h
+    x, y = rng.integers(0, w - cw + 1), rng.integers(0, h - ch + 1)
+    crop = cv2.resize(rgb[y:y + ch, x:x + cw], (size, size), interpolation=cv2.INTER_AREA)
+    if rng.random() < 0.5:
+        crop = crop[:, ::-1]
+    return crop
+
+
+def batch(photos, rng, s):
+    crops = np.stack([random_crop(photos[rng.integers(len(photos))], rng, s)
+                      for _ in range(s["batch"])])
+    return torch.from_numpy(np.ascontiguousarray(crops)).permute(0, 3, 1, 2).float()
+
+
+class Targets:
+    """Soft bin targets and rebalancing weights for the quarter-size chroma of a batch."""
+
+    def __init__(self, centres, weights, s):
+        self.centres = torch.from_numpy(centres)
+        self.weights = torch.from_numpy(weights)
+        self.k = s["soft_neighbours"]
+        self.sigma = s["soft_sigma"]
+        self.to_ycbcr = torch.tensor(common.RGB_TO_YCBCR, dtype=torch.float32)
+
+    def __call__(self, rgb):
+        small = F.avg_pool2d(rgb, 4)
+        cbcr = torch.einsum("cd,ndhw->nhwc", self.to_ycbcr[1:], small).reshape(-1, 2)
+        d2 = torch.cdist(cbcr, self.centres) ** 2
+        near_d2, near = d2.topk(self.k, dim=1, largest=False)
+        soft = torch.softmax(-near_d2 / (2 * self.sigma ** 2), dim=1)
+        target = torch.zeros_like(d2).scatter_(1, near, soft)
+        n, _, h, w = small.shape
+        target = target.view(n, h, w, -1).permute(0, 3, 1, 2)
+        weight = self.weights[near[:, 0]].view(n, 1, h, w)
+        return target, weight
+
+
+def save(path, net, opt, step, elapsed, centres, weights, s):
+    tmp = path + ".tmp"
+    torch.save({"net": net.state_dict(), "opt": opt.state_dict(), "step": step,
+                "elapsed": elapsed, "centres": centres, "weights": weights, "settings": s}, tmp)
+    os.replace(tmp, path)
+
+
+def main():
+    s = common.load_settings()
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--minutes", type=float, default=s["minutes"], help="training time budget")
+    ap.add_argument("--threads", type=int, default=s["threads"], help="torch threads")
+    ap.add_argument("--out", default=common.WORK, help="folder for the checkpoint")
+    ap.add_argument("--resume", action="store_true", help="go on from <out>/checkpoint.pt")
+    args = ap.parse_args()
+    s["minutes"], s["threads"] = args.minutes, args.threads
+
+    torch.set_num_threads(args.threads)
+    cv2.setNumThreads(1)
+    torch.manual_seed(s["seed"])
+    rng = np.random.default_rng(s["seed"])
+    os.makedirs(args.out, exist_ok=True)
+    ckpt_path = os.path.join(args.out, "checkpoint.pt")
+
+    paths = common.read_photos("train")
+    photos = load_photos(paths, s["photo_short_side"])
+    centres, weights = build_bins(photos, s)
+    print(f"{len(photos)} training photos, {len(centres)} chroma bins", flush=True)
+
+    net = common.ChromaNet(len(centres), s["width"])
+    opt = torch.optim.Adam(net.parameters(), lr=s["learning_rate"])
+    step, done = 0, 0.0
+    if args.resume and os.path.exists(ckpt_path):
+        ck = torch.load(ckpt_path)
+        net.load_state_dict(ck["net"])
+        opt.load_state_dict(ck["opt"])
+        step, done = ck["step"], ck["elapsed"]
+        centres, weights = ck["centres"], ck["weights"]
+        rng = np.random.default_rng([s["seed"], step])
+        print(f"resumed at step {step}, {done / 60:.1f} min done", flush=True)
+    targets = Targets(centres, weights, s)
+    params = sum(p.numel() for p in net.parameters())
+    print(f"{params} parameters, budget {s['minutes']} min on {args.threads} threads", flush=True)
+
+    budget = s["minutes"] * 60
+    start = time.time() - done
+    last_save = time.time()
+    running = None
+    net.train()
+    while True:
+        elapsed = time.time() - start
+        if elapsed >= budget:
+            break
+        # Cosine decay over the time budget after a short warm-up.
+        lr = s["learning_rate"] * 0.5 * (1 + math.cos(math.pi * elapsed / budget))
+        lr *= min(1.0, (step + 1) / s["warmup_steps"])
+        for g in opt.param_groups:
+            g["lr"] = lr
+        rgb = batch(photos, rng, s)
+        target, weight = targets(rgb)
+        y = rgb.mul(torch.tensor(common.RGB_TO_YCBCR[0], dtype=torch.float32).view(1, 3, 1, 1)).sum(1, keepdim=True)
+        logits = net(common.normalise_luma(y))
+        loss = -(weight * (target * F.log_softmax(logits, dim=1)).sum(1, keepdim=True)).mean()
+        opt.zero_grad()
+        loss.backward()
+        opt.step()
+        step += 1
+        running = loss.item() if running is None else 0.98 * running + 0.02 * loss.item()
+        if step % 50 == 0:
+            print(f"step {step} {elapsed / 60:.1f} min loss {running:.4f} lr {lr:.2e} "
+                  f"{step * s['batch'] / max(elapsed - done, 1e-9) if done == 0 else 0:.1f} crops/s", flush=True)
+        if time.time() - last_save > s["checkpoint_minutes"] * 60:
+            save(ckpt_path, net, opt, step, time.time() - start, centres, weights, s)
+            last_save = time.time()
+    save(ckpt_path, net, opt, step, time.time() - start, centres, weights, s)
+    print(f"done: {step} steps in {(time.time() - start) / 60:.1f} min, checkpoint {ckpt_path}", flush=True)
+
+
+if __name__ == "__main__":
+    main()
