@@ -1,0 +1,57 @@
+#include "platform/ml/ModelDescription.h"
+
+#include "platform/ml/Error.h"
+#include "platform/ml/Json.h"
+
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+
+namespace ml {
+
+namespace {
+
+std::vector<FeatureDescription> readFeatures(const Json& list, const char* key) {
+    if (!list.isArray() || list.array().empty())
+        throw std::invalid_argument(std::string("\"") + key + "\" is not a list of features");
+    std::vector<FeatureDescription> features;
+    for (const Json& item : list.array())
+        features.push_back(FeatureDescription::fromJson(item));
+    return features;
+}
+
+} // namespace
+
+ModelDescription ModelDescription::parse(std::string_view text) {
+    try {
+        const Json json = Json::parse(text);
+        if (!json.isObject())
+            throw std::invalid_argument("the description is not an object");
+        ModelDescription description{readFeatures(json["inputs"], "inputs"),
+                                     readFeatures(json["outputs"], "outputs")};
+        std::set<std::string> names;
+        for (const auto* features : {&description.inputs, &description.outputs})
+            for (const auto& feature : *features)
+                if (!names.insert(feature.name).second)
+                    throw std::invalid_argument("feature \"" + feature.name + "\" is described twice");
+        return description;
+    } catch (const std::invalid_argument& problem) {
+        throw Error(Error::Code::descriptionInvalid, std::string("Invalid model description: ") + problem.what());
+    }
+}
+
+ModelDescription ModelDescription::read(const std::filesystem::path& file) {
+    std::ifstream stream(file);
+    if (!stream)
+        throw Error(Error::Code::descriptionInvalid, "Cannot read the model description " + file.string());
+    std::ostringstream text;
+    text << stream.rdbuf();
+    try {
+        return parse(text.str());
+    } catch (const Error& error) {
+        throw Error(error.code(), error.description() + " (" + file.string() + ")");
+    }
+}
+
+} // namespace ml
