@@ -1,0 +1,336 @@
+#include "platform/graphics/ImageCodec.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+#include <optional>
+
+#include <libexif/exif-data.h>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+namespace gfx {
+
+namespace {
+
+using Kind = ImageDecodeError::Kind;
+
+enum class Format { jpeg, png, webp };
+
+// What the header says before any pixel is decoded.
+struct Header {
+    Format format;
+    int64_t width = 0;
+    int64_t height = 0;
+    std::vector<uint8_t> exif; // "Exif\0\0" followed by the TIFF structure, or empty
+};
+
+uint32_t bigEndian32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+uint32_t bigEndian16(const uint8_t* p) { return uint32_t(p[0]) << 8 | p[1]; }
+uint32_t littleEndian32(const uint8_t* p) { return uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0]; }
+uint32_t littleEndian24(const uint8_t* p) { return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0]; }
+uint32_t littleEndian16(const uint8_t* p) { return uint32_t(p[1]) << 8 | p[0]; }
+
+const uint8_t exifPrefix[6] = {'E', 'x', 'i', 'f', 0, 0};
+
+std::vector<uint8_t> exifPayload(const uint8_t* data, size_t size) {
+    if (size >= 6 && std::memcmp(data, exifPrefix, 6) == 0)
+        return {data, data + size};
+    std::vector<uint8_t> payload(exifPrefix, exifPrefix + 6);
+    payload.insert(payload.end(), data, data + size);
+    return payload;
+}
+
+[[noreturn]] void fail(Kind kind, const std::string& message) { throw ImageDecodeError(kind, message); }
+
+[[noreturn]] void truncated() { fail(Kind::truncated, "The image file is truncated"); }
+
+Header readPNG(std::span<const uint8_t> b) {
+    Header h{Format::png};
+    size_t pos = 8;
+    bool sawHeader = false;
+    while (true) {
+        if (pos + 8 > b.size())
+            truncated();
+        uint32_t length = bigEndian32(&b[pos]);
+        const uint8_t* type = &b[pos + 4];
+        if (uint64_t(pos) + 12 + length > b.size())
+            truncated();
+        const uint8_t* data = &b[pos + 8];
+        if (std::memcmp(type, "IHDR", 4) == 0 && length >= 8) {
+            h.width = bigEndian32(data), h.height = bigEndian32(data + 4);
+            sawHeader = true;
+        } else if (std::memcmp(type, "eXIf", 4) == 0) {
+            h.exif = exifPayload(data, length);
+        } else if (std::memcmp(type, "IEND", 4) == 0) {
+            break;
+        }
+        pos += 12 + size_t(length);
+    }
+    if (!sawHeader)
+        fail(Kind::corrupt, "The PNG file has no header");
+    return h;
+}
+
+bool isStartOfFrame(uint8_t marker) {
+    return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+}
+
+Header readJPEG(std::span<const uint8_t> b) {
+    Header h{Format::jpeg};
+    size_t pos = 2;
+    bool sawFrame = false;
+    while (true) {
+        if (pos + 2 > b.size())
+            truncated();
+        if (b[pos] != 0xFF)
+            fail(Kind::corrupt, "The JPEG file has a broken marker");
+        while (pos < b.size() && b[pos] == 0xFF)
+            ++pos;
+        if (pos >= b.size())
+            truncated();
+        uint8_t marker = b[pos++];
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
+            continue;
+        if (marker == 0xD9)
+            fail(Kind::corrupt, "The JPEG file ends before its image data");
+        if (pos + 2 > b.size())
+            truncated();
+        size_t length = bigEndian16(&b[pos]);
+        if (length < 2)
+            fail(Kind::corrupt, "The JPEG file has a broken segment");
+        if (pos + length > b.size())
+            truncated();
+        const uint8_t* data = &b[pos + 2];
+        size_t dataLength = length - 2;
+        if (isStartOfFrame(marker) && dataLength >= 5) {
+            h.height = bigEndian16(data + 1), h.width = bigEndian16(data + 3);
+            sawFrame = true;
+        } else if (marker == 0xE1 && h.exif.empty() && dataLength >= 6 && std::memcmp(data, exifPrefix, 6) == 0) {
+            h.exif.assign(data, data + dataLength);
+        }
+        pos += length;
+        if (marker == 0xDA)
+            break;
+    }
+    if (!sawFrame || h.width == 0 || h.height == 0)
+        fail(Kind::corrupt, "The JPEG file has no frame size");
+    // Entropy-coded data never holds FF D9 (an FF there is followed by 00 or a restart marker),
+    // so the end-of-image marker tells whether the file is complete.
+    for (size_t i = pos; i + 1 < b.size(); ++i)
+        if (b[i] == 0xFF && b[i + 1] == 0xD9)
+            return h;
+    truncated();
+}
+
+Header readWebP(std::span<const uint8_t> b) {
+    Header h{Format::webp};
+    uint64_t riffEnd = uint64_t(littleEndian32(&b[4])) + 8;
+    if (riffEnd > b.size())
+        truncated();
+    size_t pos = 12;
+    bool sawSize = false;
+    while (pos + 8 <= riffEnd) {
+        const uint8_t* type = &b[pos];
+        uint32_t length = littleEndian32(&b[pos + 4]);
+        if (pos + 8 + uint64_t(length) > riffEnd)
+            truncated();
+        const uint8_t* data = &b[pos + 8];
+        if (std::memcmp(type, "VP8X", 4) == 0 && length >= 10) {
+            h.width = int64_t(littleEndian24(data + 4)) + 1, h.height = int64_t(littleEndian24(data + 7)) + 1;
+            sawSize = true;
+        } else if (std::memcmp(type, "VP8 ", 4) == 0 && length >= 10 && !sawSize) {
+            if (data[3] != 0x9D || data[4] != 0x01 || data[5] != 0x2A)
+                fail(Kind::corrupt, "The WebP file has a broken frame");
+            h.width = littleEndian16(data + 6) & 0x3FFF, h.height = littleEndian16(data + 8) & 0x3FFF;
+            sawSize = true;
+        } else if (std::memcmp(type, "VP8L", 4) == 0 && length >= 5 && !sawSize) {
+            uint32_t bits = littleEndian32(data + 1);
+            h.width = (bits & 0x3FFF) + 1, h.height = ((bits >> 14) & 0x3FFF) + 1;
+            sawSize = true;
+        } else if (std::memcmp(type, "EXIF", 4) == 0) {
+            h.exif = exifPayload(data, length);
+        }
+        pos += 8 + size_t(length) + (length & 1);
+    }
+    if (!sawSize || h.width == 0 || h.height == 0)
+        fail(Kind::corrupt, "The WebP file has no image size");
+    return h;
+}
+
+Header readHeader(std::span<const uint8_t> b) {
+    static const uint8_t png[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (b.size() >= 8 && std::memcmp(b.data(), png, 8) == 0)
+        return readPNG(b);
+    if (b.size() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF)
+        return readJPEG(b);
+    if (b.size() >= 12 && std::memcmp(b.data(), "RIFF", 4) == 0 && std::memcmp(b.data() + 8, "WEBP", 4) == 0)
+        return readWebP(b);
+    if (b.size() < 12)
+        fail(Kind::notAnImage, "The file is too short to be an image");
+    fail(Kind::notAnImage, "The file is not a JPEG, PNG or WebP image");
+}
+
+ImageOrientation exifOrientation(const std::vector<uint8_t>& payload) {
+    if (payload.empty())
+        return ImageOrientation::up;
+    ExifData* data = exif_data_new();
+    if (!data)
+        return ImageOrientation::up;
+    exif_data_load_data(data, payload.data(), unsigned(payload.size()));
+    ImageOrientation orientation = ImageOrientation::up;
+    ExifEntry* entry = exif_content_get_entry(data->ifd[EXIF_IFD_0], EXIF_TAG_ORIENTATION);
+    if (entry && entry->format == EXIF_FORMAT_SHORT && entry->components >= 1 && entry->size >= 2)
+        orientation = orientationFromExif(exif_get_short(entry->data, exif_data_get_byte_order(data)))
+                          .value_or(ImageOrientation::up);
+    exif_data_unref(data);
+    return orientation;
+}
+
+std::shared_ptr<const Bitmap> bitmapOf(cv::Mat pixels) {
+    if (pixels.depth() == CV_16U)
+        pixels.convertTo(pixels, CV_8U, 1.0 / 257);
+    if (pixels.depth() != CV_8U)
+        return nullptr;
+    cv::Mat bgra;
+    PixelLayout layout = PixelLayout::bgrx();
+    switch (pixels.channels()) {
+    case 1:
+        return Bitmap::copy(pixels.cols, pixels.rows, PixelLayout::gray(), pixels.data, pixels.step);
+    case 2: {
+        cv::Mat planes[2];
+        cv::split(pixels, planes);
+        cv::merge(std::vector<cv::Mat>{planes[0], planes[0], planes[0], planes[1]}, bgra);
+        layout = PixelLayout::bgra();
+        break;
+    }
+    case 3:
+        cv::cvtColor(pixels, bgra, cv::COLOR_BGR2BGRA);
+        break;
+    case 4:
+        bgra = pixels;
+        layout = PixelLayout::bgra();
+        break;
+    default:
+        return nullptr;
+    }
+    if (layout == PixelLayout::bgra()) {
+        bool opaque = true;
+        for (int y = 0; y < bgra.rows; ++y) {
+            auto* p = bgra.ptr<cv::Vec4b>(y);
+            for (int x = 0; x < bgra.cols; ++x) {
+                unsigned a = p[x][3];
+                if (a == 255)
+                    continue;
+                opaque = false;
+                for (int c = 0; c < 3; ++c)
+                    p[x][c] = uint8_t((p[x][c] * a + 127) / 255);
+            }
+        }
+        if (opaque)
+            layout = PixelLayout::bgrx();
+    }
+    return Bitmap::copy(bgra.cols, bgra.rows, layout, bgra.data, bgra.step);
+}
+
+// The bitmap as B, G, R (and straight A when it has alpha and `keepAlpha`), or grey.
+cv::Mat matOf(const Bitmap& bitmap, bool keepAlpha) {
+    const PixelLayout& l = bitmap.layout();
+    if (l.colorSpace == ColorSpace::deviceGray) {
+        cv::Mat grey(bitmap.height(), bitmap.width(), CV_8UC1, const_cast<uint8_t*>(bitmap.data()), bitmap.bytesPerRow());
+        return grey.clone();
+    }
+    bool alpha = keepAlpha && l.hasAlpha();
+    cv::Mat out(bitmap.height(), bitmap.width(), alpha ? CV_8UC4 : CV_8UC3);
+    int ai = l.alphaIndex();
+    for (int y = 0; y < bitmap.height(); ++y) {
+        const uint8_t* p = bitmap.row(y);
+        uint8_t* o = out.ptr<uint8_t>(y);
+        for (int x = 0; x < bitmap.width(); ++x, p += 4) {
+            unsigned a = ai >= 0 ? p[ai] : 255;
+            uint8_t rgb[3] = {p[l.redIndex()], p[l.greenIndex()], p[l.blueIndex()]};
+            if (l.isPremultiplied() && a > 0 && a < 255 && alpha)
+                for (auto& v : rgb)
+                    v = uint8_t(std::min(255u, (v * 255u + a / 2) / a));
+            *o++ = rgb[2], *o++ = rgb[1], *o++ = rgb[0];
+            if (alpha)
+                *o++ = uint8_t(a);
+        }
+    }
+    return out;
+}
+
+void limitDecoderAllocations(int64_t maxPixels) {
+    // The decoder's own guard, for anything our header check could not see.
+    static std::once_flag once;
+    std::call_once(once, [&] {
+        if (!std::getenv("CV_IO_MAX_IMAGE_PIXELS"))
+            setenv("CV_IO_MAX_IMAGE_PIXELS", std::to_string(std::max<int64_t>(maxPixels, ImageCodec::defaultMaxPixels)).c_str(), 0);
+    });
+}
+
+} // namespace
+
+DecodedImage ImageCodec::decode(std::span<const uint8_t> bytes, int64_t maxPixels) {
+    Header header = readHeader(bytes);
+    if (header.width > Bitmap::maxDimension || header.height > Bitmap::maxDimension
+        || header.width * header.height > maxPixels)
+        fail(Kind::tooLarge, "The image is too large (" + std::to_string(header.width) + " x "
+                                 + std::to_string(header.height) + " pixels)");
+    limitDecoderAllocations(maxPixels);
+    cv::Mat pixels;
+    try {
+        cv::Mat encoded(1, int(bytes.size()), CV_8UC1, const_cast<uint8_t*>(bytes.data()));
+        pixels = cv::imdecode(encoded, cv::IMREAD_UNCHANGED | cv::IMREAD_IGNORE_ORIENTATION);
+    } catch (const cv::Exception&) {
+        pixels.release();
+    }
+    if (pixels.empty())
+        fail(Kind::corrupt, "The image data could not be decoded");
+    auto bitmap = bitmapOf(pixels);
+    if (!bitmap)
+        fail(Kind::corrupt, "The image has an unsupported pixel format");
+    return {bitmap, exifOrientation(header.exif)};
+}
+
+DecodedImage ImageCodec::decodeFile(const std::filesystem::path& path, int64_t maxPixels) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        fail(Kind::unreadable, "The file " + path.string() + " cannot be read");
+    std::error_code error;
+    auto size = std::filesystem::file_size(path, error);
+    if (error)
+        fail(Kind::unreadable, "The file " + path.string() + " cannot be read");
+    // Compressed images are far smaller than their pixels; a file larger than the pixel limit's
+    // raw size is not read into memory.
+    if (size > uint64_t(maxPixels) * 8 + (1u << 20))
+        fail(Kind::tooLarge, "The file " + path.string() + " is too large");
+    std::vector<uint8_t> bytes(size);
+    if (!file.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size)))
+        fail(Kind::unreadable, "The file " + path.string() + " cannot be read");
+    return decode(bytes, maxPixels);
+}
+
+std::vector<uint8_t> ImageCodec::encodeJPEG(const Bitmap& bitmap, double quality) {
+    std::vector<uint8_t> out;
+    int q = int(std::lround(std::clamp(quality, 0.0, 1.0) * 100));
+    try {
+        cv::imencode(".jpg", matOf(bitmap, false), out, {cv::IMWRITE_JPEG_QUALITY, q});
+    } catch (const cv::Exception&) {
+        out.clear();
+    }
+    return out;
+}
+
+std::vector<uint8_t> ImageCodec::encodePNG(const Bitmap& bitmap) {
+    std::vector<uint8_t> out;
+    try {
+        cv::imencode(".png", matOf(bitmap, true), out);
+    } catch (const cv::Exception&) {
+        out.clear();
+    }
+    return out;
+}
+
+} // namespace gfx
