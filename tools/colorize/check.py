@@ -1,0 +1,92 @@
+#!/usr/bin/python3
+"""Checks the exported colour models the way the app runs them, through OpenCV's dnn module:
+both load, the core matches the PyTorch network, the tail runs on full, one-row and one-column
+tiles and gives back a grey tile for a grey pair. Exits non-zero on the first failure.
+
+    tools/colorize/check.py [--models resources/models] [--checkpoint tools/work/colorize/checkpoint.pt]
+
+Without a checkpoint only the torch comparison of the core is skipped.
+"""
+import argparse
+import os
+import sys
+
+import cv2
+import numpy as np
+import torch
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import common  # noqa: E402
+import export  # noqa: E402
+
+TOLERANCE = 1e-3
+
+
+def run(net, inputs, output):
+    for name, value in inputs.items():
+        net.setInput(np.ascontiguousarray(value, dtype=np.float32), name)
+    return net.forward(output)
+
+
+def fail(message):
+    print(f"FAIL {message}")
+    sys.exit(1)
+
+
+def check(label, got, want, tolerance=TOLERANCE):
+    if got.shape != want.shape:
+        fail(f"{label}: shape {got.shape}, expected {want.shape}")
+    err = float(np.abs(got - want).max())
+    if err > tolerance:
+        fail(f"{label}: max difference {err:.2e} > {tolerance:.0e}")
+    print(f"ok   {label}: shape {list(got.shape)}, max difference {err:.2e}")
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--models", default=os.path.join(common.REPO, "resources", "models"))
+    ap.add_argument("--checkpoint", default=os.path.join(common.WORK, "checkpoint.pt"))
+    args = ap.parse_args()
+    rng = np.random.default_rng(1)
+
+    core = cv2.dnn.readNetFromONNX(os.path.join(args.models, "colorizer_core.onnx"))
+    photo = rng.uniform(0, 255, (1, 3, 256, 256)).astype(np.float32)
+    photo = cv2.GaussianBlur(photo[0].transpose(1, 2, 0), (0, 0), 4).transpose(2, 0, 1)[None]
+    out = run(core, {"image_small": photo}, "colorized_small_image")
+    if out.shape != (1, 3, 256, 256):
+        fail(f"core output shape {out.shape}")
+    print(f"ok   core loads and runs: output {list(out.shape)}, range {out.min():.1f}..{out.max():.1f}")
+    if os.path.exists(args.checkpoint):
+        with torch.no_grad():
+            want = export.load_core(args.checkpoint)(torch.from_numpy(photo)).numpy()
+        check("core matches torch", out, want)
+    else:
+        print(f"skip core against torch: no {args.checkpoint}")
+    grey = np.repeat(photo[:, :1], 3, axis=1)
+    out = run(core, {"image_small": grey}, "colorized_small_image")
+    luma = np.tensordot(common.RGB_TO_YCBCR[0], out[0], axes=1)
+    check("core keeps the input luminance", luma[None, None], grey[:, :1].astype(np.float64), 1e-2)
+
+    tail = cv2.dnn.readNetFromONNX(os.path.join(args.models, "colorizer_tail.onnx"))
+    torch_tail = common.ColorizerTail().eval()
+    for h, w in [(500, 500), (1, 500), (500, 1), (37, 411)]:
+        image = rng.uniform(0, 255, (1, 3, h, w)).astype(np.float32)
+        ab = rng.uniform(0, 255, (1, 3, h, w)).astype(np.float32)
+        out = run(tail, {"image": image, "ab": ab}, "colorized_image")
+        with torch.no_grad():
+            want = torch_tail(torch.from_numpy(image), torch.from_numpy(ab)).numpy()
+        check(f"tail {w}x{h} matches torch", out, want)
+        ycc_out = np.einsum("cd,nd...->nc...", common.RGB_TO_YCBCR, out.astype(np.float64))
+        check(f"tail {w}x{h} keeps Y of image",
+              ycc_out[:, :1], np.einsum("d,nd...->n...", common.RGB_TO_YCBCR[0], image)[:, None], 1e-2)
+        check(f"tail {w}x{h} takes CbCr of ab", ycc_out[:, 1:],
+              np.einsum("cd,nd...->nc...", common.RGB_TO_YCBCR[1:], ab.astype(np.float64)), 1e-2)
+        g = rng.uniform(0, 255, (1, 1, h, w)).astype(np.float32)
+        a = rng.uniform(0, 255, (1, 1, h, w)).astype(np.float32)
+        out = run(tail, {"image": np.repeat(g, 3, 1), "ab": np.repeat(a, 3, 1)}, "colorized_image")
+        check(f"tail {w}x{h} grey with grey stays grey", out, np.repeat(g, 3, 1))
+    print("all checks passed")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,99 @@
+#!/usr/bin/python3
+"""Writes the two colour models as ONNX with their feature descriptions:
+
+    resources/models/colorizer_core.onnx + .features.json   (from the training checkpoint)
+    resources/models/colorizer_tail.onnx + .features.json   (fixed, built here)
+
+    tools/colorize/export.py [--checkpoint tools/work/colorize/checkpoint.pt]
+                             [--temperature 0.38] [--out resources/models]
+"""
+import argparse
+import json
+import os
+import sys
+
+import torch
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import common  # noqa: E402
+
+OPSET = 13  # Softmax over one axis (the bins) needs 13's meaning of the axis.
+TILE_MAX = 500
+
+
+def load_core(checkpoint, temperature=None):
+    ck = torch.load(checkpoint)
+    s = ck["settings"]
+    net = common.ChromaNet(len(ck["centres"]), s["width"])
+    net.load_state_dict(ck["net"])
+    t = s["temperature"] if temperature is None else temperature
+    return common.ColorizerCore(net, ck["centres"], t).eval()
+
+
+def image_feature(name, **size):
+    feature = {"name": name, "type": "image", "pixelFormat": "32ARGB", "channels": "RGB",
+               "range": [0, 255]}
+    feature.update(size)
+    return feature
+
+
+def write_json(path, features):
+    """One feature a line, like the examples in docs/architecture.md."""
+    lines = ["{"]
+    for i, key in enumerate(("inputs", "outputs")):
+        items = ",\n".join("    " + json.dumps(f) for f in features[key])
+        lines.append(f'  "{key}": [\n{items}\n  ]' + ("," if i == 0 else ""))
+    lines.append("}")
+    tmp = path + ".tmp"
+    with open(tmp, "w") as f:
+        f.write("\n".join(lines) + "\n")
+    os.replace(tmp, path)
+
+
+def export_core(core, out):
+    path = os.path.join(out, "colorizer_core.onnx")
+    with torch.no_grad():
+        torch.onnx.export(core, torch.zeros(1, 3, 256, 256), path, opset_version=OPSET,
+                          input_names=["image_small"], output_names=["colorized_small_image"],
+                          do_constant_folding=True)
+    write_json(os.path.join(out, "colorizer_core.features.json"), {
+        "inputs": [image_feature("image_small", width=256, height=256)],
+        "outputs": [{"name": "colorized_small_image", "type": "multiArray",
+                     "shape": [1, 3, 256, 256], "dataType": "float32"}],
+    })
+    return path
+
+
+def export_tail(out):
+    path = os.path.join(out, "colorizer_tail.onnx")
+    tail = common.ColorizerTail().eval()
+    sample = torch.zeros(1, 3, 8, 8)
+    hw = {2: "height", 3: "width"}
+    with torch.no_grad():
+        torch.onnx.export(tail, (sample, sample), path, opset_version=OPSET,
+                          input_names=["image", "ab"], output_names=["colorized_image"],
+                          dynamic_axes={"image": hw, "ab": hw, "colorized_image": hw})
+    write_json(os.path.join(out, "colorizer_tail.features.json"), {
+        "inputs": [image_feature("image", maxWidth=TILE_MAX, maxHeight=TILE_MAX),
+                   image_feature("ab", maxWidth=TILE_MAX, maxHeight=TILE_MAX)],
+        "outputs": [{"name": "colorized_image", "type": "multiArray",
+                     "shape": [1, 3, None, None], "dataType": "float32"}],
+    })
+    return path
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--checkpoint", default=os.path.join(common.WORK, "checkpoint.pt"))
+    ap.add_argument("--temperature", type=float, default=None,
+                    help="annealed-mean temperature (default: settings.json)")
+    ap.add_argument("--out", default=os.path.join(common.REPO, "resources", "models"))
+    args = ap.parse_args()
+    os.makedirs(args.out, exist_ok=True)
+    core = load_core(args.checkpoint, args.temperature)
+    for path in (export_core(core, args.out), export_tail(args.out)):
+        print(f"{path}: {os.path.getsize(path)} bytes")
+
+
+if __name__ == "__main__":
+    main()
