@@ -12,6 +12,9 @@ class Bundle {
 public:
     static Bundle& main();
 
+    // The application's short name, which also names its folders for settings and data.
+    std::string name() const { return "velmira"; }
+
     std::filesystem::path resourceDirectory() const;
     void setResourceDirectory(std::filesystem::path directory);
 

@@ -1,0 +1,169 @@
+#include "platform/foundation/FileManager.h"
+
+#include "platform/foundation/Bundle.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <map>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace foundation {
+
+namespace {
+bool fail(std::error_code* error, std::error_code code) {
+    if (error)
+        *error = code;
+    return false;
+}
+bool fail(std::error_code* error, int errnoValue) { return fail(error, std::error_code(errnoValue, std::generic_category())); }
+} // namespace
+
+FileManager& FileManager::defaultManager() {
+    static FileManager manager;
+    return manager;
+}
+
+std::optional<std::vector<URL>> FileManager::contentsOfDirectory(const URL& folder, std::error_code* error) const {
+    std::error_code code;
+    fs::directory_iterator entries(folder.filePath(), code);
+    if (code) {
+        fail(error, code);
+        return std::nullopt;
+    }
+    std::vector<std::pair<std::string, bool>> names;
+    for (const auto& entry : entries) {
+        std::error_code typeError;
+        names.emplace_back(entry.path().filename().string(), entry.is_directory(typeError) && !entry.is_symlink(typeError));
+    }
+    std::sort(names.begin(), names.end());
+    std::vector<URL> urls;
+    urls.reserve(names.size());
+    for (const auto& [name, isDirectory] : names)
+        urls.push_back(URL::fileURL(folder.filePath() / name, isDirectory));
+    return urls;
+}
+
+bool FileManager::fileExists(const fs::path& path, bool* isDirectory) const {
+    std::error_code code;
+    const auto status = fs::status(path, code);
+    if (code || !fs::exists(status))
+        return false;
+    if (isDirectory)
+        *isDirectory = fs::is_directory(status);
+    return true;
+}
+
+bool FileManager::copyItem(const URL& source, const URL& destination, std::error_code* error) const {
+    std::error_code code;
+    if (fs::exists(fs::symlink_status(destination.filePath(), code)))
+        return fail(error, EEXIST);
+    fs::copy(source.filePath(), destination.filePath(), fs::copy_options::recursive | fs::copy_options::copy_symlinks, code);
+    return code ? fail(error, code) : true;
+}
+
+bool FileManager::moveItem(const URL& source, const URL& destination, std::error_code* error) const {
+    std::error_code code;
+    if (fs::exists(fs::symlink_status(destination.filePath(), code)))
+        return fail(error, EEXIST);
+    fs::rename(source.filePath(), destination.filePath(), code);
+    return code ? fail(error, code) : true;
+}
+
+bool FileManager::removeItem(const URL& url, std::error_code* error) const {
+    std::error_code code;
+    if (!fs::exists(fs::symlink_status(url.filePath(), code)))
+        return fail(error, ENOENT);
+    fs::remove_all(url.filePath(), code);
+    return code ? fail(error, code) : true;
+}
+
+bool FileManager::createDirectory(const URL& url, bool withIntermediateDirectories, std::error_code* error) const {
+    std::error_code code;
+    if (withIntermediateDirectories) {
+        fs::create_directories(url.filePath(), code);
+        return code ? fail(error, code) : true;
+    }
+    if (!fs::create_directory(url.filePath(), code))
+        return fail(error, code ? code : std::error_code(EEXIST, std::generic_category()));
+    return true;
+}
+
+bool FileManager::writeAtomically(const fs::path& path, std::string_view contents, std::error_code* error) const {
+    const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+    // Hidden and beside the target, so the rename stays on one file system.
+    std::string temporary = folder.string();
+    temporary += "/.";
+    temporary += path.filename().string();
+    temporary += ".XXXXXX";
+    const int fd = mkstemp(temporary.data());
+    if (fd < 0)
+        return fail(error, errno);
+    auto abandon = [&](int errnoValue) {
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        return fail(error, errnoValue);
+    };
+    const char* data = contents.data();
+    size_t left = contents.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, left);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return abandon(written < 0 ? errno : EIO);
+        data += written;
+        left -= static_cast<size_t>(written);
+    }
+    // mkstemp makes the file private; a settings or image file gets the usual permissions.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    if (::fchmod(fd, 0666 & ~mask) != 0 || ::fsync(fd) != 0)
+        return abandon(errno);
+    if (::close(fd) != 0) {
+        const int saved = errno;
+        ::unlink(temporary.c_str());
+        return fail(error, saved);
+    }
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        const int saved = errno;
+        ::unlink(temporary.c_str());
+        return fail(error, saved);
+    }
+    // Make the rename itself durable.
+    if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY); dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+std::string FileManager::temporaryDirectory() const {
+    const char* base = std::getenv("TMPDIR");
+    const fs::path root = base && *base == '/' ? fs::path(base) : fs::path("/tmp");
+    const fs::path own = root / (Bundle::main().name() + "-" + std::to_string(::getuid()));
+    ::mkdir(own.c_str(), 0700);
+    // Use the folder only when it is a real folder of ours: another user could have put a
+    // link or a folder of theirs there first.
+    struct stat info;
+    if (::lstat(own.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid())
+        return own.string() + "/";
+    // Made once per root, so every call of the run names the same folder.
+    static std::mutex mutex;
+    static std::map<std::string, std::string> fallbacks;
+    std::lock_guard lock(mutex);
+    auto& fallback = fallbacks[root.string()];
+    if (fallback.empty()) {
+        std::string made = (root / (Bundle::main().name() + "-XXXXXX")).string();
+        if (::mkdtemp(made.data()))
+            fallback = made + "/";
+    }
+    return fallback.empty() ? root.string() + "/" : fallback;
+}
+
+} // namespace foundation

@@ -1,0 +1,47 @@
+#pragma once
+// The file manager: folder listings, existence, copy, move, removal, atomic writes and the
+// temporary folder. Operations that can fail return false (or nothing) and, when asked, say why
+// through ERROR; none throws.
+#include "platform/foundation/URL.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+namespace foundation {
+
+class FileManager {
+public:
+    static FileManager& defaultManager();
+
+    // The entries of FOLDER as URLs, hidden ones included ("." and ".." are not entries),
+    // sorted by name; a folder's URL ends in '/'. Nothing when the folder cannot be listed.
+    std::optional<std::vector<URL>> contentsOfDirectory(const URL& folder, std::error_code* error = nullptr) const;
+
+    bool fileExists(const std::filesystem::path& path, bool* isDirectory = nullptr) const;
+
+    // Copies a file or a folder with its contents; fails when DESTINATION exists already.
+    bool copyItem(const URL& source, const URL& destination, std::error_code* error = nullptr) const;
+    // Moves (renames) an item; fails when DESTINATION exists already.
+    bool moveItem(const URL& source, const URL& destination, std::error_code* error = nullptr) const;
+    // Removes a file, or a folder with everything in it; fails when there is nothing to remove.
+    bool removeItem(const URL& url, std::error_code* error = nullptr) const;
+    bool createDirectory(const URL& url, bool withIntermediateDirectories, std::error_code* error = nullptr) const;
+
+    // Writes CONTENTS to PATH so that a reader sees either the old file or the whole new one,
+    // never a part: a temporary file beside it is written, flushed to disk and renamed over it.
+    // On failure the old file is left as it was and no temporary file remains.
+    bool writeAtomically(const std::filesystem::path& path, std::string_view contents,
+                         std::error_code* error = nullptr) const;
+
+    // The application's own temporary folder, as a path ending in '/': a folder private to the
+    // user under $TMPDIR (or /tmp), created when missing. Its own, so that cleaning it touches
+    // no other program's files.
+    std::string temporaryDirectory() const;
+    URL temporaryDirectoryURL() const { return URL::fileURL(temporaryDirectory(), true); }
+};
+
+} // namespace foundation

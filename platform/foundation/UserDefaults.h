@@ -1,0 +1,65 @@
+#pragma once
+// User defaults: a small persistent dictionary of settings and counters with typed access.
+// Every change is written to the file at once, atomically, so a crash or a relaunch never loses
+// or half-writes it. The standard defaults live in $XDG_CONFIG_HOME/velmira/defaults.json.
+//
+// Reading an absent key gives false, 0, 0.0 or nothing. Numbers and Booleans read as each other
+// (true is 1); a string reads as a number or Boolean when it spells one ("12", "0.5", "true",
+// "YES"). A file that cannot be read or parsed is moved aside (one console line names both
+// paths) and the defaults start empty; nothing is thrown. A write that fails keeps the value
+// for the run and prints one console line.
+#include "platform/foundation/Number.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace foundation {
+
+class UserDefaults {
+public:
+    // The standard defaults of the application, read on first use.
+    static UserDefaults& standard();
+    // Reads the standard defaults again from the file the environment names now, as a relaunch
+    // would; references to standard() stay valid. Tests call it after changing the home.
+    static void reloadStandard();
+    static std::filesystem::path standardFilePath();
+
+    explicit UserDefaults(std::filesystem::path file);
+    UserDefaults(const UserDefaults&) = delete;
+    UserDefaults& operator=(const UserDefaults&) = delete;
+
+    bool boolForKey(const std::string& key) const;
+    std::int64_t integerForKey(const std::string& key) const;
+    double doubleForKey(const std::string& key) const;
+    std::optional<std::string> stringForKey(const std::string& key) const;
+    std::optional<Number> numberForKey(const std::string& key) const;
+    bool contains(const std::string& key) const;
+
+    void setBool(const std::string& key, bool value);
+    void setInteger(const std::string& key, std::int64_t value);
+    void setDouble(const std::string& key, double value);
+    void setString(const std::string& key, std::string value);
+    void setNumber(const std::string& key, const Number& value);
+    void removeObject(const std::string& key);
+
+    const std::filesystem::path& filePath() const { return file_; }
+
+    using Value = std::variant<bool, std::int64_t, double, std::string>;
+
+private:
+    void load();
+    void set(const std::string& key, Value value);
+    void save() const;
+    const Value* find(const std::string& key) const;
+
+    mutable std::mutex mutex_;
+    std::filesystem::path file_;
+    std::map<std::string, Value> values_;
+};
+
+} // namespace foundation

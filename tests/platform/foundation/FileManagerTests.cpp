@@ -1,0 +1,97 @@
+#include "platform/foundation/FileManager.h"
+#include "support/TemporaryHome.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+using namespace foundation;
+namespace fs = std::filesystem;
+
+namespace {
+
+class FileManagerTest : public ::testing::Test {
+protected:
+    testsupport::TemporaryHome home;
+    FileManager& files = FileManager::defaultManager();
+    fs::path folder() const { return home.path() / "folder"; }
+    static void write(const fs::path& path, const std::string& text) { std::ofstream(path) << text; }
+    static std::string read(const fs::path& path) {
+        std::ifstream in(path);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+};
+
+TEST_F(FileManagerTest, ListsAFolderWithHiddenEntriesAsURLs) {
+    fs::create_directories(folder() / "sub");
+    write(folder() / "b.mov", "");
+    write(folder() / ".hidden", "");
+    write(folder() / "a.png", "");
+    auto entries = files.contentsOfDirectory(URL::fileURL(folder()));
+    ASSERT_TRUE(entries);
+    std::vector<std::string> names;
+    for (const auto& url : *entries)
+        names.push_back(url.lastPathComponent() + (url.hasDirectoryPath() ? "/" : ""));
+    EXPECT_EQ(names, (std::vector<std::string>{".hidden", "a.png", "b.mov", "sub/"}));
+
+    std::error_code error;
+    EXPECT_FALSE(files.contentsOfDirectory(URL::fileURL(home.path() / "missing"), &error));
+    EXPECT_TRUE(error);
+    EXPECT_EQ(files.contentsOfDirectory(URL::fileURL(home.path() / "empty-made")), std::nullopt);
+}
+
+TEST_F(FileManagerTest, CopiesRemovesAndNeverCopiesOverAnExistingItem) {
+    fs::create_directories(folder());
+    write(folder() / "a.png", "pixels");
+    const auto source = URL::fileURL(folder() / "a.png");
+    const auto copy = URL::fileURL(folder() / "copy.png", false);
+    EXPECT_TRUE(files.copyItem(source, copy));
+    EXPECT_EQ(read(copy.filePath()), "pixels");
+
+    write(folder() / "other.png", "mine");
+    std::error_code error;
+    EXPECT_FALSE(files.copyItem(source, URL::fileURL(folder() / "other.png"), &error));
+    EXPECT_EQ(read(folder() / "other.png"), "mine");
+
+    bool isDirectory = true;
+    EXPECT_TRUE(files.fileExists(copy.filePath(), &isDirectory));
+    EXPECT_FALSE(isDirectory);
+    EXPECT_TRUE(files.removeItem(copy));
+    EXPECT_FALSE(files.fileExists(copy.filePath()));
+    EXPECT_FALSE(files.removeItem(copy, &error)) << "nothing left to remove";
+}
+
+TEST_F(FileManagerTest, WritesAtomicallyAndLeavesTheOldFileWhenItCannot) {
+    fs::create_directories(folder());
+    const auto target = folder() / "settings.json";
+    EXPECT_TRUE(files.writeAtomically(target, "one"));
+    EXPECT_TRUE(files.writeAtomically(target, "two"));
+    EXPECT_EQ(read(target), "two");
+    std::error_code error;
+    EXPECT_FALSE(files.writeAtomically(home.path() / "no-such-folder" / "x.json", "three", &error));
+    EXPECT_TRUE(error);
+    // A folder in the way of the rename: the write fails, nothing is left behind.
+    fs::create_directories(folder() / "taken" / "inside");
+    EXPECT_FALSE(files.writeAtomically(folder() / "taken", "four"));
+    int entries = 0;
+    for (auto& entry : fs::directory_iterator(folder())) {
+        (void)entry;
+        ++entries;
+    }
+    EXPECT_EQ(entries, 2);
+}
+
+TEST_F(FileManagerTest, TheTemporaryFolderIsOurOwnAndEndsInASeparator) {
+    const std::string temporary = files.temporaryDirectory();
+    ASSERT_FALSE(temporary.empty());
+    EXPECT_EQ(temporary.back(), '/');
+    EXPECT_EQ(temporary.rfind(home.temporary().string(), 0), 0u) << temporary;
+    EXPECT_TRUE(fs::is_directory(temporary));
+    EXPECT_EQ(files.temporaryDirectory(), temporary);
+    EXPECT_TRUE(files.temporaryDirectoryURL().hasDirectoryPath());
+}
+
+} // namespace
