@@ -45,7 +45,7 @@ int PixelBuffer::bytesPerPixel(OSType format) {
 }
 
 bool PixelBuffer::isKnownFormat(OSType format) {
-    return bytesPerPixel(format) > 0 || format == kCVPixelFormatType_420YpCbCr8BiPlanarFullRange;
+    return bytesPerPixel(format) > 0 || format == kCVPixelFormatType_420YpCbCr8BiPlanarVideoRange;
 }
 
 void PixelBuffer::keepAttributes(const Attributes& attributes) {
@@ -62,7 +62,7 @@ CVReturn PixelBuffer::create(int width, int height, OSType format, const Attribu
         return status;
     std::shared_ptr<PixelBuffer> made(new PixelBuffer);
     made->width_ = width, made->height_ = height, made->format_ = format;
-    if (format == kCVPixelFormatType_420YpCbCr8BiPlanarFullRange) {
+    if (format == kCVPixelFormatType_420YpCbCr8BiPlanarVideoRange) {
         int chromaWidth = (width + 1) / 2, chromaHeight = (height + 1) / 2;
         made->planes_[0] = {0, width, height, aligned(size_t(width))};
         made->planes_[1] = {made->planes_[0].bytesPerRow * size_t(height), chromaWidth, chromaHeight,

@@ -8,7 +8,7 @@
 // waiting, so a buffer being read cannot be written meanwhile and a buffer cannot be scaled into
 // itself. Every lock is matched by an unlock with the same flags.
 //
-// Planar buffers (kCVPixelFormatType_420YpCbCr8BiPlanarFullRange) have no single base address:
+// Planar buffers (kCVPixelFormatType_420YpCbCr8BiPlanarVideoRange) have no single base address:
 // their memory is reached plane by plane.
 #include <cstddef>
 #include <cstdint>
@@ -34,7 +34,7 @@ inline constexpr OSType kCVPixelFormatType_32ARGB = 32;
 inline constexpr OSType kCVPixelFormatType_32BGRA = fourCharacterCode("BGRA");
 inline constexpr OSType kCVPixelFormatType_OneComponent8 = fourCharacterCode("L008");
 // Two planes: luma (one byte per pixel), then interleaved Cb, Cr at half width and height.
-inline constexpr OSType kCVPixelFormatType_420YpCbCr8BiPlanarFullRange = fourCharacterCode("420f");
+inline constexpr OSType kCVPixelFormatType_420YpCbCr8BiPlanarVideoRange = fourCharacterCode("420v");
 
 inline constexpr CVReturn kCVReturnSuccess = 0;
 inline constexpr CVReturn kCVReturnError = -6660;
