@@ -1,7 +1,7 @@
 #include "platform/ml/ModelDescription.h"
 
 #include "platform/ml/Error.h"
-#include "platform/ml/Json.h"
+#include "platform/foundation/Json.h"
 
 #include <fstream>
 #include <set>
@@ -12,11 +12,13 @@ namespace ml {
 
 namespace {
 
-std::vector<FeatureDescription> readFeatures(const Json& list, const char* key) {
-    if (!list.isArray() || list.array().empty())
+std::vector<FeatureDescription> readFeatures(const foundation::Json& json, const char* key) {
+    const auto* member = json.find(key);
+    const auto* list = member ? member->arrayValue() : nullptr;
+    if (!list || list->empty())
         throw std::invalid_argument(std::string("\"") + key + "\" is not a list of features");
     std::vector<FeatureDescription> features;
-    for (const Json& item : list.array())
+    for (const auto& item : *list)
         features.push_back(FeatureDescription::fromJson(item));
     return features;
 }
@@ -25,11 +27,13 @@ std::vector<FeatureDescription> readFeatures(const Json& list, const char* key) 
 
 ModelDescription ModelDescription::parse(std::string_view text) {
     try {
-        const Json json = Json::parse(text);
-        if (!json.isObject())
+        std::string problem;
+        const auto json = foundation::Json::parse(text, &problem);
+        if (!json)
+            throw std::invalid_argument(problem);
+        if (!json->isObject())
             throw std::invalid_argument("the description is not an object");
-        ModelDescription description{readFeatures(json["inputs"], "inputs"),
-                                     readFeatures(json["outputs"], "outputs")};
+        ModelDescription description{readFeatures(*json, "inputs"), readFeatures(*json, "outputs")};
         std::set<std::string> names;
         for (const auto* features : {&description.inputs, &description.outputs})
             for (const auto& feature : *features)

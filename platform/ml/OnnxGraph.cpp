@@ -135,6 +135,14 @@ std::string readTensorName(std::string_view bytes) {
 } // namespace
 
 OnnxGraph OnnxGraph::parse(std::string_view bytes) {
+    try {
+        return parseModel(bytes);
+    } catch (const std::runtime_error& problem) {
+        throw std::runtime_error(std::string("not an ONNX model (") + problem.what() + ")");
+    }
+}
+
+OnnxGraph OnnxGraph::parseModel(std::string_view bytes) {
     Message model(bytes);
     Message::Field field;
     std::optional<std::string_view> graphBytes;

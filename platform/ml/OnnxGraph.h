@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ml {
@@ -25,6 +26,9 @@ struct OnnxGraph {
     // Throws std::runtime_error when the bytes are not an ONNX model with a graph.
     static OnnxGraph parse(std::string_view bytes);
     static OnnxGraph read(const std::filesystem::path& file);
+
+private:
+    static OnnxGraph parseModel(std::string_view bytes);
 };
 
 } // namespace ml

@@ -1,0 +1,210 @@
+#include "platform/ml/TensorConversion.h"
+
+#include "platform/ml/MultiArray.h"
+#include "platform/video/PixelBuffer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+
+namespace ml {
+
+namespace {
+
+using Channels = FeatureDescription::Channels;
+
+std::string quoted(const FeatureDescription& feature) { return std::string("\"").append(feature.name).append("\""); }
+
+std::string sizeText(int width, int height) { return std::to_string(width) + " x " + std::to_string(height); }
+
+// Holds a buffer's lock for one scope.
+class BufferLock {
+public:
+    BufferLock(video::PixelBuffer& buffer, video::LockFlags flags, const FeatureDescription& feature)
+        : buffer_(buffer), flags_(flags) {
+        if (buffer.lockBaseAddress(flags) != video::kCVReturnSuccess)
+            throw std::invalid_argument("the pixel buffer of feature " + quoted(feature) + " cannot be locked");
+        if (!buffer.baseAddress()) {
+            buffer.unlockBaseAddress(flags);
+            throw std::invalid_argument("the pixel buffer of feature " + quoted(feature) + " has no base address");
+        }
+    }
+    ~BufferLock() { buffer_.unlockBaseAddress(flags_); }
+    BufferLock(const BufferLock&) = delete;
+    BufferLock& operator=(const BufferLock&) = delete;
+
+    uint8_t* row(int y) const {
+        return static_cast<uint8_t*>(buffer_.baseAddress()) + size_t(y) * buffer_.bytesPerRow();
+    }
+
+private:
+    video::PixelBuffer& buffer_;
+    video::LockFlags flags_;
+};
+
+cv::Mat tensorFromImage(video::PixelBuffer& buffer, const FeatureDescription& feature) {
+    if (buffer.pixelFormatType() != feature.pixelFormat)
+        throw std::invalid_argument("feature " + quoted(feature) + " takes " +
+                                    FeatureDescription::pixelFormatName(feature.pixelFormat) +
+                                    " pixel buffers, not " +
+                                    FeatureDescription::pixelFormatName(buffer.pixelFormatType()));
+    const int width = buffer.width(), height = buffer.height();
+    if (feature.width && (width != *feature.width || height != *feature.height))
+        throw std::invalid_argument("feature " + quoted(feature) + " takes " +
+                                    sizeText(*feature.width, *feature.height) + " images, not " +
+                                    sizeText(width, height));
+    if ((feature.maxWidth && width > *feature.maxWidth) || (feature.maxHeight && height > *feature.maxHeight))
+        throw std::invalid_argument("feature " + quoted(feature) + " takes images of at most " +
+                                    sizeText(feature.maxWidth.value_or(width), feature.maxHeight.value_or(height)) +
+                                    ", not " + sizeText(width, height));
+
+    // Byte offsets of red, green and blue in a pixel; a grey buffer has its one byte for all three.
+    int bytes = 4, red = 1, green = 2, blue = 3;
+    if (buffer.pixelFormatType() == video::kCVPixelFormatType_32BGRA)
+        red = 2, green = 1, blue = 0;
+    else if (buffer.pixelFormatType() == video::kCVPixelFormatType_OneComponent8)
+        bytes = 1, red = green = blue = 0;
+
+    const int planes = feature.planeCount();
+    const int dimensions[] = {1, planes, height, width};
+    cv::Mat tensor(4, dimensions, CV_32F);
+    const float scale = float((feature.rangeMax - feature.rangeMin) / 255.0);
+    const float offset = float(feature.rangeMin);
+    const size_t planeSize = size_t(width) * height;
+    float* first = tensor.ptr<float>();
+    // The tensor plane that receives red, green and blue (unused ones for grey).
+    const int redPlane = feature.channels == Channels::bgr ? 2 : 0;
+    const int bluePlane = feature.channels == Channels::bgr ? 0 : 2;
+
+    BufferLock lock(buffer, video::kCVPixelBufferLock_ReadOnly, feature);
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* pixel = lock.row(y);
+        float* out = first + size_t(y) * width;
+        for (int x = 0; x < width; ++x, pixel += bytes, ++out) {
+            if (planes == 1) {
+                const float grey = 0.299f * pixel[red] + 0.587f * pixel[green] + 0.114f * pixel[blue];
+                out[0] = offset + scale * grey;
+            } else {
+                out[redPlane * planeSize] = offset + scale * pixel[red];
+                out[planeSize] = offset + scale * pixel[green];
+                out[bluePlane * planeSize] = offset + scale * pixel[blue];
+            }
+        }
+    }
+    return tensor;
+}
+
+void checkShape(const std::vector<int64_t>& shape, const FeatureDescription& feature, const std::string& what) {
+    bool fits = shape.size() == feature.shape.size();
+    for (size_t i = 0; fits && i < shape.size(); ++i)
+        fits = !feature.shape[i] || *feature.shape[i] == shape[i];
+    if (!fits) {
+        std::string text;
+        for (int64_t dimension : shape)
+            text += (text.empty() ? "" : ", ") + std::to_string(dimension);
+        throw std::invalid_argument(what + " of shape [" + text + "] is not of the shape described for feature " +
+                                    quoted(feature));
+    }
+}
+
+cv::Mat tensorFromMultiArray(const MultiArray& array, const FeatureDescription& feature) {
+    checkShape(array.shape(), feature, "a multi-array");
+    std::vector<int> dimensions(array.shape().begin(), array.shape().end());
+    cv::Mat tensor(int(dimensions.size()), dimensions.data(), CV_32F);
+    float* out = tensor.ptr<float>();
+    // Walk the array in row-major order whatever its strides and element type.
+    std::vector<int64_t> index(dimensions.size(), 0);
+    const int64_t count = array.count();
+    for (int64_t i = 0; i < count; ++i) {
+        out[i] = float(array.value(index));
+        for (size_t k = index.size(); k-- > 0;) {
+            if (++index[k] < array.shape()[k])
+                break;
+            index[k] = 0;
+        }
+    }
+    return tensor;
+}
+
+std::vector<int64_t> shapeOf(const cv::Mat& tensor) {
+    std::vector<int64_t> shape;
+    for (int i = 0; i < tensor.dims; ++i)
+        shape.push_back(tensor.size[i]);
+    return shape;
+}
+
+std::shared_ptr<video::PixelBuffer> imageFromTensor(const cv::Mat& tensor, const FeatureDescription& feature) {
+    const int planes = feature.planeCount();
+    if (tensor.dims != 4 || tensor.size[0] != 1 || tensor.size[1] != planes)
+        throw std::invalid_argument("the network's output " + quoted(feature) + " is no image of " +
+                                    std::to_string(planes) + " planes");
+    const int height = tensor.size[2], width = tensor.size[3];
+    if (feature.width && (width != *feature.width || height != *feature.height))
+        throw std::invalid_argument("the network's output " + quoted(feature) + " is " + sizeText(width, height) +
+                                    ", not the described " + sizeText(*feature.width, *feature.height));
+
+    std::shared_ptr<video::PixelBuffer> buffer;
+    if (video::PixelBuffer::create(width, height, video::kCVPixelFormatType_32ARGB, {}, buffer) !=
+            video::kCVReturnSuccess ||
+        !buffer)
+        throw std::invalid_argument("no pixel buffer of " + sizeText(width, height) + " for output " +
+                                    quoted(feature));
+
+    const float scale = float(255.0 / (feature.rangeMax - feature.rangeMin));
+    const float offset = float(feature.rangeMin);
+    const size_t planeSize = size_t(width) * height;
+    const float* first = tensor.ptr<float>();
+    const int redPlane = planes == 1 ? 0 : feature.channels == Channels::bgr ? 2 : 0;
+    const int greenPlane = planes == 1 ? 0 : 1;
+    const int bluePlane = planes == 1 ? 0 : feature.channels == Channels::bgr ? 0 : 2;
+    const auto toByte = [&](float value) {
+        const float byte = std::nearbyint((value - offset) * scale);
+        return uint8_t(std::isnan(byte) ? 0 : std::clamp(byte, 0.0f, 255.0f));
+    };
+
+    BufferLock lock(*buffer, video::LockFlags::none, feature);
+    for (int y = 0; y < height; ++y) {
+        uint8_t* pixel = lock.row(y);
+        const float* in = first + size_t(y) * width;
+        for (int x = 0; x < width; ++x, pixel += 4, ++in) {
+            pixel[0] = 255;
+            pixel[1] = toByte(in[redPlane * planeSize]);
+            pixel[2] = toByte(in[greenPlane * planeSize]);
+            pixel[3] = toByte(in[bluePlane * planeSize]);
+        }
+    }
+    return buffer;
+}
+
+std::shared_ptr<MultiArray> multiArrayFromTensor(const cv::Mat& tensor, const FeatureDescription& feature) {
+    const auto shape = shapeOf(tensor);
+    checkShape(shape, feature, "the network's output");
+    auto array = MultiArray::make(shape, MultiArrayDataType::float32);
+    // make() packs densely in row-major order, as the network's continuous tensor is.
+    std::memcpy(array->dataPointer(), tensor.ptr<float>(), size_t(array->count()) * sizeof(float));
+    return array;
+}
+
+} // namespace
+
+cv::Mat tensorFromFeatureValue(const FeatureValue& value, const FeatureDescription& feature) {
+    if (feature.type == FeatureDescription::Type::image) {
+        if (!value.imageBufferValue())
+            throw std::invalid_argument("feature " + quoted(feature) + " takes an image, not a multi-array");
+        return tensorFromImage(*value.imageBufferValue(), feature);
+    }
+    if (!value.multiArrayValue())
+        throw std::invalid_argument("feature " + quoted(feature) + " takes a multi-array, not an image");
+    return tensorFromMultiArray(*value.multiArrayValue(), feature);
+}
+
+FeatureValue featureValueFromTensor(const cv::Mat& tensor, const FeatureDescription& feature) {
+    if (tensor.type() != CV_32F || !tensor.isContinuous())
+        throw std::invalid_argument("the network's output " + quoted(feature) + " is not a tensor of floats");
+    if (feature.type == FeatureDescription::Type::image)
+        return FeatureValue::withPixelBuffer(imageFromTensor(tensor, feature));
+    return FeatureValue::withMultiArray(multiArrayFromTensor(tensor, feature));
+}
+
+} // namespace ml
