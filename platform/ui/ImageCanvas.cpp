@@ -49,12 +49,13 @@ double resolvedScale(double scale) { return scale > 0 ? scale : Screen::main().s
 
 } // namespace
 
-void ImageCanvas::begin(gfx::Size size, bool opaque, double scale) {
+bool ImageCanvas::begin(gfx::Size size, bool opaque, double scale) {
     scale = resolvedScale(scale);
     auto context = makeCanvasContext(size, scale);
     if (!context)
-        return;
+        return false;
     stack().push_back({std::move(context), scale, opaque, true});
+    return true;
 }
 
 std::shared_ptr<Image> ImageCanvas::imageFromCurrent() {
@@ -86,11 +87,13 @@ std::shared_ptr<Image> ImageCanvas::render(gfx::Size size, bool opaque, double s
     auto context = makeCanvasContext(size, scale);
     if (!context)
         return nullptr;
-    stack().push_back({context, scale, opaque, true});
+    Entry entry{context, scale, opaque, true};
+    stack().push_back(entry);
+    struct Pop {
+        ~Pop() { stack().pop_back(); }
+    } pop;
     if (actions)
         actions(*context);
-    Entry entry = stack().back();
-    stack().pop_back();
     return imageOf(entry);
 }
 

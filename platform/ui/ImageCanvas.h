@@ -18,10 +18,10 @@ namespace ui {
 class ImageCanvas {
 public:
     // A scale of 0 means the main screen's. A size without area (or too large) makes no canvas:
-    // nothing becomes current, and the matching end() does nothing.
-    static void begin(gfx::Size size, bool opaque, double scale);
+    // nothing becomes current, the result is false, and the matching end() does nothing.
+    static bool begin(gfx::Size size, bool opaque, double scale);
     // begin() with scale 1 and not opaque (UIGraphicsBeginImageContext).
-    static void begin(gfx::Size size) { begin(size, false, 1); }
+    static bool begin(gfx::Size size) { return begin(size, false, 1); }
     // The image of the current canvas so far (orientation up, the canvas's scale); nothing when
     // the current context is not a canvas.
     static std::shared_ptr<Image> imageFromCurrent();

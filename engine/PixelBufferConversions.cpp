@@ -1,0 +1,245 @@
+#include "engine/PixelBufferConversions.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/foundation/Console.h"
+#include "platform/graphics/BitmapContext.h"
+#include "platform/ui/ImageCanvas.h"
+#include "platform/video/BufferOperations.h"
+
+using video::LockFlags;
+using video::PixelBuffer;
+
+video::Attributes bitmapAttributes() {
+    return {{video::kCVPixelBufferCGImageCompatibilityKey, true},
+            {video::kCVPixelBufferCGBitmapContextCompatibilityKey, true}};
+}
+
+video::Attributes compatibilityAttributes() {
+    video::Attributes surface = {{video::kCVPixelBufferIOSurfaceOpenGLESTextureCompatibilityKey, true},
+                                 {video::kCVPixelBufferIOSurfaceOpenGLESFBOCompatibilityKey, true},
+                                 {video::kCVPixelBufferIOSurfaceCoreAnimationCompatibilityKey, true}};
+    return {{video::kCVPixelBufferMetalCompatibilityKey, true},
+            {video::kCVPixelBufferOpenGLCompatibilityKey, true},
+            {video::kCVPixelBufferIOSurfacePropertiesKey, video::AttributeValue(surface)}};
+}
+
+namespace {
+
+// Creates a buffer, locks it for writing and hands a bitmap context over its memory to `draw`.
+template <typename Draw>
+std::shared_ptr<PixelBuffer> drawIntoNewBuffer(int width, int height, video::OSType format,
+                                               gfx::ColorSpace colorSpace, gfx::AlphaInfo alphaInfo, Draw draw) {
+    std::shared_ptr<PixelBuffer> buffer;
+    if (PixelBuffer::create(width, height, format, bitmapAttributes(), buffer) != video::kCVReturnSuccess || !buffer)
+        return nullptr;
+    if (buffer->lockBaseAddress(LockFlags::none) != video::kCVReturnSuccess)
+        return nullptr;
+    auto context = gfx::BitmapContext::make(buffer->baseAddress(), width, height, 8, buffer->bytesPerRow(),
+                                            colorSpace, alphaInfo);
+    if (!context) {
+        buffer->unlockBaseAddress(LockFlags::none);
+        return nullptr;
+    }
+    draw(*context);
+    buffer->unlockBaseAddress(LockFlags::none);
+    return buffer;
+}
+
+int truncated(double points) { return points >= 0 && points < 1e9 ? int(points) : 0; }
+
+} // namespace
+
+std::shared_ptr<PixelBuffer> makePixelBuffer(const ui::Image& image, int width, int height, video::OSType format,
+                                             gfx::ColorSpace colorSpace, gfx::AlphaInfo alphaInfo) {
+    return drawIntoNewBuffer(width, height, format, colorSpace, alphaInfo, [&](gfx::BitmapContext& context) {
+        ui::ImageCanvas::push(std::shared_ptr<gfx::BitmapContext>(&context, [](gfx::BitmapContext*) {}));
+        // The image draws top-down: flip so that its top row lands in the buffer's first row.
+        context.translateBy(0, height);
+        context.scaleBy(1, -1);
+        image.draw(gfx::Rect(0, 0, width, height));
+        ui::ImageCanvas::pop();
+    });
+}
+
+std::shared_ptr<PixelBuffer> pixelBuffer(const ui::Image& image) {
+    gfx::Size size = image.size();
+    return pixelBuffer(image, truncated(size.width), truncated(size.height));
+}
+
+std::shared_ptr<PixelBuffer> pixelBuffer(const ui::Image& image, int width, int height) {
+    return makePixelBuffer(image, width, height, video::kCVPixelFormatType_32ARGB, gfx::ColorSpace::deviceRGB,
+                           gfx::kCGImageAlphaNoneSkipFirst);
+}
+
+std::shared_ptr<PixelBuffer> pixelBufferGray(const ui::Image& image) {
+    gfx::Size size = image.size();
+    return pixelBufferGray(image, truncated(size.width), truncated(size.height));
+}
+
+std::shared_ptr<PixelBuffer> pixelBufferGray(const ui::Image& image, int width, int height) {
+    return makePixelBuffer(image, width, height, video::kCVPixelFormatType_OneComponent8, gfx::ColorSpace::deviceGray,
+                           gfx::kCGImageAlphaNone);
+}
+
+std::shared_ptr<PixelBuffer> makePixelBuffer(const gfx::Bitmap& bitmap, int width, int height, video::OSType format,
+                                             gfx::ColorSpace colorSpace, gfx::AlphaInfo alphaInfo) {
+    return drawIntoNewBuffer(width, height, format, colorSpace, alphaInfo, [&](gfx::BitmapContext& context) {
+        // The graphics library's own drawing already puts the top row first.
+        context.drawImage(bitmap, gfx::Rect(0, 0, width, height));
+    });
+}
+
+std::shared_ptr<PixelBuffer> pixelBuffer(const gfx::Bitmap& bitmap) {
+    return pixelBuffer(bitmap, bitmap.width(), bitmap.height());
+}
+
+std::shared_ptr<PixelBuffer> pixelBuffer(const gfx::Bitmap& bitmap, int width, int height) {
+    return makePixelBuffer(bitmap, width, height, video::kCVPixelFormatType_32ARGB, gfx::ColorSpace::deviceRGB,
+                           gfx::kCGImageAlphaNoneSkipFirst);
+}
+
+std::shared_ptr<PixelBuffer> pixelBufferGray(const gfx::Bitmap& bitmap) {
+    return pixelBufferGray(bitmap, bitmap.width(), bitmap.height());
+}
+
+std::shared_ptr<PixelBuffer> pixelBufferGray(const gfx::Bitmap& bitmap, int width, int height) {
+    return makePixelBuffer(bitmap, width, height, video::kCVPixelFormatType_OneComponent8, gfx::ColorSpace::deviceGray,
+                           gfx::kCGImageAlphaNone);
+}
+
+std::shared_ptr<PixelBuffer> createPixelBuffer(int width, int height, video::OSType pixelFormat) {
+    std::shared_ptr<PixelBuffer> buffer;
+    video::CVReturn status = PixelBuffer::create(width, height, pixelFormat, compatibilityAttributes(), buffer);
+    if (status != video::kCVReturnSuccess) {
+        foundation::Console::print("Error: could not create pixel buffer " + std::to_string(status));
+        return nullptr;
+    }
+    return buffer;
+}
+
+std::shared_ptr<PixelBuffer> createPixelBuffer(int width, int height) {
+    return createPixelBuffer(width, height, video::kCVPixelFormatType_32BGRA);
+}
+
+std::shared_ptr<PixelBuffer> createPixelBufferWithBytes(int width, int height, video::OSType pixelFormat) {
+    size_t rowBytes = width > 0 ? 4 * size_t(width) : 0;
+    void* memory = nullptr;
+    if (width > 0 && height > 0) {
+        memory = std::malloc(size_t(height) * rowBytes);
+        if (!memory) {
+            foundation::Console::print("Error: out of memory");
+            return nullptr;
+        }
+    }
+    std::shared_ptr<PixelBuffer> buffer;
+    video::CVReturn status = PixelBuffer::createWithBytes(
+        width, height, pixelFormat, memory, rowBytes, [](void* base) { std::free(base); }, {}, buffer);
+    if (status != video::kCVReturnSuccess) {
+        foundation::Console::print("Error: could not create new pixel buffer");
+        std::free(memory);
+        return nullptr;
+    }
+    return buffer;
+}
+
+void resizePixelBuffer(PixelBuffer& source, PixelBuffer& destination, int cropX, int cropY, int cropWidth,
+                       int cropHeight, int scaleWidth, int scaleHeight) {
+    using foundation::Console;
+    if (source.lockBaseAddress(LockFlags::readOnly) != video::kCVReturnSuccess) {
+        Console::print("Error: could not lock source pixel buffer");
+        return;
+    }
+    if (destination.lockBaseAddress(LockFlags::none) != video::kCVReturnSuccess) {
+        Console::print("Error: could not lock destination pixel buffer");
+        source.unlockBaseAddress(LockFlags::readOnly);
+        return;
+    }
+    auto* sourceBase = static_cast<uint8_t*>(source.baseAddress());
+    auto* destinationBase = static_cast<uint8_t*>(destination.baseAddress());
+    if (!sourceBase || !destinationBase) {
+        Console::print("Error: could not get pixel buffer base address");
+        destination.unlockBaseAddress(LockFlags::none);
+        source.unlockBaseAddress(LockFlags::readOnly);
+        return;
+    }
+    // The regions must lie inside their buffers: a caller's slip must not read or write past them.
+    video::ImageError error = video::kvImageNoError;
+    bool fourBytes = PixelBuffer::bytesPerPixel(source.pixelFormatType()) == 4
+                  && PixelBuffer::bytesPerPixel(destination.pixelFormatType()) == 4;
+    if (!fourBytes || cropWidth < 0 || cropHeight < 0 || scaleWidth < 0 || scaleHeight < 0
+        || scaleWidth > destination.width() || scaleHeight > destination.height())
+        error = video::kvImageInvalidParameter;
+    else if (cropX < 0 || cropY < 0 || cropX > source.width() - cropWidth || cropY > source.height() - cropHeight)
+        error = video::kvImageRoiLargerThanInputBuffer;
+    if (error == video::kvImageNoError) {
+        video::ImageBuffer from{sourceBase + size_t(cropY) * source.bytesPerRow() + size_t(cropX) * 4,
+                                size_t(cropHeight), size_t(cropWidth), source.bytesPerRow()};
+        video::ImageBuffer to{destinationBase, size_t(scaleHeight), size_t(scaleWidth), destination.bytesPerRow()};
+        error = video::scaleARGB8888(from, to, nullptr, video::kvImageNoFlags);
+    }
+    if (error != video::kvImageNoError)
+        Console::print("Error: " + std::to_string(error));
+    destination.unlockBaseAddress(LockFlags::none);
+    source.unlockBaseAddress(LockFlags::readOnly);
+}
+
+void resizePixelBuffer(PixelBuffer& source, PixelBuffer& destination, int width, int height) {
+    resizePixelBuffer(source, destination, 0, 0, source.width(), source.height(), width, height);
+}
+
+std::shared_ptr<PixelBuffer> resizePixelBuffer(PixelBuffer& source, int cropX, int cropY, int cropWidth,
+                                               int cropHeight, int scaleWidth, int scaleHeight) {
+    auto destination = createPixelBuffer(scaleWidth, scaleHeight, source.pixelFormatType());
+    if (!destination)
+        return nullptr;
+    PixelBuffer::propagateAttachments(source, *destination);
+    resizePixelBuffer(source, *destination, cropX, cropY, cropWidth, cropHeight, scaleWidth, scaleHeight);
+    return destination;
+}
+
+std::shared_ptr<PixelBuffer> resizePixelBuffer(PixelBuffer& source, int width, int height) {
+    return resizePixelBuffer(source, 0, 0, source.width(), source.height(), width, height);
+}
+
+std::shared_ptr<PixelBuffer> deepCopy(PixelBuffer& source) { return deepCopy(source, compatibilityAttributes()); }
+
+std::shared_ptr<PixelBuffer> deepCopy(PixelBuffer& source, const video::Attributes& attributes) {
+    if (source.lockBaseAddress(LockFlags::readOnly) != video::kCVReturnSuccess)
+        return nullptr;
+    video::Attributes merged = source.attachments(video::AttachmentMode::shouldPropagate);
+    for (auto& [key, value] : attributes)
+        merged[key] = value;
+    std::shared_ptr<PixelBuffer> copy;
+    if (PixelBuffer::create(source.width(), source.height(), source.pixelFormatType(), merged, copy)
+            != video::kCVReturnSuccess
+        || !copy || copy->lockBaseAddress(LockFlags::none) != video::kCVReturnSuccess) {
+        source.unlockBaseAddress(LockFlags::readOnly);
+        return nullptr;
+    }
+    auto copyRows = [](const uint8_t* from, size_t fromRowBytes, uint8_t* to, size_t toRowBytes, int rows) {
+        size_t length = std::min(fromRowBytes, toRowBytes);
+        for (int y = 0; y < rows; ++y)
+            std::memcpy(to + size_t(y) * toRowBytes, from + size_t(y) * fromRowBytes, length);
+    };
+    if (source.planeCount() > 0) {
+        for (size_t plane = 0; plane < source.planeCount(); ++plane) {
+            auto* from = static_cast<const uint8_t*>(source.baseAddressOfPlane(plane));
+            auto* to = static_cast<uint8_t*>(copy->baseAddressOfPlane(plane));
+            if (from && to)
+                copyRows(from, source.bytesPerRowOfPlane(plane), to, copy->bytesPerRowOfPlane(plane),
+                         source.heightOfPlane(plane));
+        }
+    } else {
+        auto* from = static_cast<const uint8_t*>(source.baseAddress());
+        auto* to = static_cast<uint8_t*>(copy->baseAddress());
+        if (from && to)
+            copyRows(from, source.bytesPerRow(), to, copy->bytesPerRow(), source.height());
+    }
+    copy->unlockBaseAddress(LockFlags::none);
+    source.unlockBaseAddress(LockFlags::readOnly);
+    return copy;
+}
