@@ -1,0 +1,13 @@
+#pragma once
+// The engine's shared utility object: one instance for the whole run, made on first use (safely
+// from any thread). It carries no state that a processor reads.
+class VLUtility {
+public:
+    static VLUtility& shared();
+
+    VLUtility(const VLUtility&) = delete;
+    VLUtility& operator=(const VLUtility&) = delete;
+
+private:
+    VLUtility() = default;
+};

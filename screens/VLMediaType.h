@@ -1,0 +1,3 @@
+#pragma once
+// The kind of medium a file holds, judged from its file-name extension.
+enum class VLMediaType { video, audio, image, unknown };
