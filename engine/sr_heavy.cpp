@@ -1,0 +1,9 @@
+#include "engine/sr_heavy.h"
+
+std::set<std::string> sr_heavyInput::featureNames() const { return {"input"}; }
+
+std::optional<ml::FeatureValue> sr_heavyInput::featureValue(const std::string& name) const {
+    if (name == "input")
+        return ml::FeatureValue::withPixelBuffer(input);
+    return std::nullopt;
+}
