@@ -1,0 +1,47 @@
+#include "platform/filters/nodes/SoftLightBlend.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace filters::nodes {
+
+namespace {
+
+inline float softLight(float b, float s) {
+    b = std::clamp(b, 0.0f, 1.0f);
+    s = std::clamp(s, 0.0f, 1.0f);
+    if (s <= 0.5f)
+        return b - (1 - 2 * s) * b * (1 - b);
+    float d = b <= 0.25f ? ((16 * b - 12) * b + 4) * b : std::sqrt(b);
+    return b + (2 * s - 1) * (d - b);
+}
+
+__attribute__((target_clones("arch=x86-64-v3", "default")))
+void blendRow(const float* fg, float* bg, int width) {
+    for (int i = 0; i < width; ++i, fg += 4, bg += 4) {
+        float as = fg[3], ab = bg[3];
+        float inverseS = as > 0 ? 1.0f / as : 0.0f, inverseB = ab > 0 ? 1.0f / ab : 0.0f;
+        for (int c = 0; c < 3; ++c) {
+            float blended = softLight(bg[c] * inverseB, fg[c] * inverseS);
+            bg[c] = fg[c] * (1 - ab) + bg[c] * (1 - as) + as * ab * blended;
+        }
+        bg[3] = as + ab - as * ab;
+    }
+}
+
+} // namespace
+
+SoftLightBlend::SoftLightBlend(NodePtr foreground, NodePtr background)
+    : Node(unionOf(foreground->extent(), background->extent())), foreground_(std::move(foreground)),
+      background_(std::move(background)) {}
+
+void SoftLightBlend::render(const Region& region, const Tile& out, Scratch& scratch) const {
+    background_->render(region, out, scratch);
+    Scratch::Mark mark(scratch);
+    Tile fg = scratch.tile(region.width, region.height);
+    foreground_->render(region, fg, scratch);
+    for (int j = 0; j < region.height; ++j)
+        blendRow(fg.row(j), out.row(j), region.width);
+}
+
+} // namespace filters::nodes
