@@ -1,6 +1,10 @@
 #include "platform/filters/Context.h"
 
+#include "platform/graphics/Bitmap.h"
+
 #include <algorithm>
+#include <cstdint>
+#include <new>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -11,6 +15,17 @@ namespace {
 
 bool renderable(const gfx::Rect& rect, const Region& region) {
     return !isInfinite(rect) && !region.isEmpty() && region.area() <= Context::kMaxPixels;
+}
+
+// Premultiplied floats to bytes: alpha held to 0..1, colour to 0..alpha, then v * 255 rounded.
+__attribute__((target_clones("arch=x86-64-v3", "default")))
+void writeRow(const float* in, std::uint8_t* out, int width) {
+    for (int i = 0; i < width; ++i, in += 4, out += 4) {
+        float a = std::clamp(in[3], 0.0f, 1.0f);
+        for (int c = 0; c < 3; ++c)
+            out[c] = std::uint8_t(std::clamp(in[c], 0.0f, a) * 255.0f + 0.5f);
+        out[3] = std::uint8_t(a * 255.0f + 0.5f);
+    }
 }
 
 } // namespace
@@ -63,6 +78,26 @@ std::optional<Pixels> Context::renderPixels(const Image& image, const gfx::Rect&
     if (!done)
         return std::nullopt;
     return pixels;
+}
+
+std::shared_ptr<const gfx::Bitmap> Context::createBitmap(const Image& image, const gfx::Rect& rect) const {
+    Region region = Region::covering(rect);
+    if (!renderable(rect, region) || region.width > gfx::Bitmap::maxDimension || region.height > gfx::Bitmap::maxDimension)
+        return nullptr;
+    const std::size_t bytesPerRow = std::size_t(4) * region.width;
+    std::shared_ptr<std::uint8_t[]> storage(new (std::nothrow) std::uint8_t[bytesPerRow * region.height]);
+    if (!storage)
+        return nullptr;
+    bool done = renderTiles(*image.node(), region, [&](const Region& tile, const Tile& source) {
+        for (int y = 0; y < tile.height; ++y) {
+            std::uint8_t* row = storage.get() + (tile.y - region.y + y) * bytesPerRow + 4 * (tile.x - region.x);
+            writeRow(source.row(y), row, tile.width);
+        }
+    });
+    if (!done)
+        return nullptr;
+    std::shared_ptr<const std::uint8_t> pixels(storage, storage.get());
+    return gfx::Bitmap::wrap(region.width, region.height, gfx::PixelLayout::rgba(), std::move(pixels), bytesPerRow);
 }
 
 } // namespace filters

@@ -1,5 +1,6 @@
 #include "platform/filters/Image.h"
 
+#include "platform/filters/nodes/BitmapSource.h"
 #include "platform/filters/nodes/ClampToExtent.h"
 #include "platform/filters/nodes/Crop.h"
 #include "platform/filters/nodes/PixelsSource.h"
@@ -11,6 +12,13 @@ Image::Image(NodePtr node, std::shared_ptr<const gfx::Bitmap> bitmap) : node_(st
 
 std::shared_ptr<const Image> Image::withPixels(Pixels pixels) {
     return std::make_shared<Image>(std::make_shared<nodes::PixelsSource>(std::move(pixels)));
+}
+
+std::shared_ptr<const Image> Image::withBitmap(std::shared_ptr<const gfx::Bitmap> bitmap) {
+    if (!bitmap)
+        return nullptr;
+    auto node = std::make_shared<nodes::BitmapSource>(bitmap);
+    return std::make_shared<Image>(std::move(node), std::move(bitmap));
 }
 
 std::shared_ptr<const Image> Image::cropped(const gfx::Rect& rect) const {

@@ -24,6 +24,9 @@ public:
 
     // The buffer's pixels (premultiplied), extent (0, 0, width, height).
     static std::shared_ptr<const Image> withPixels(Pixels pixels);
+    // The bitmap's pixels as stored (top row first), extent (0, 0, width, height); nothing
+    // without a bitmap.
+    static std::shared_ptr<const Image> withBitmap(std::shared_ptr<const gfx::Bitmap> bitmap);
 
     gfx::Rect extent() const { return node_->extent(); }
     bool isInfinite() const { return filters::isInfinite(extent()); }
