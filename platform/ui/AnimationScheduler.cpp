@@ -58,6 +58,13 @@ std::optional<double> AnimationScheduler::nextEnd() const {
         ->endTime;
 }
 
+void AnimationScheduler::reset() {
+    entries_.clear();
+    if (timer_)
+        timer_->invalidate();
+    timer_.reset();
+}
+
 void AnimationScheduler::rearm() {
     std::optional<double> end = nextEnd();
     if (timer_ && timer_->isValid() && end && timerEnd_ == *end)

@@ -27,6 +27,8 @@ public:
     void endDueAnimations(double now);
     // The end time that the timer waits for, if any.
     std::optional<double> nextEnd() const;
+    // Forgets every tracked animation without reporting it: a clean slate between tests.
+    void reset();
 
 private:
     struct Entry {

@@ -14,6 +14,7 @@
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/BitmapContext.h"
+#include "platform/graphics/Color.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/ImageOrientation.h"
 
@@ -48,6 +49,26 @@ public:
     // Draws into a context whose user space runs top-down (an image canvas's, or one flipped so).
     void draw(gfx::BitmapContext& context, const gfx::Rect& rect) const;
 
+    // How views show the image: as it is (original), or as a template whose alpha is painted in
+    // a tint: the image's own tint when it has one, else the tint of the view showing it.
+    // Images are original unless made otherwise; symbol images are templates.
+    enum class RenderingMode { automatic = 0, alwaysOriginal = 1, alwaysTemplate = 2 };
+    RenderingMode renderingMode() const { return renderingMode_; }
+    std::optional<gfx::Color> tintColor() const { return tintColor_; }
+    bool isTemplate() const { return renderingMode_ == RenderingMode::alwaysTemplate || tintColor_.has_value(); }
+    std::shared_ptr<Image> withRenderingMode(RenderingMode mode) const {
+        auto copy = std::make_shared<Image>(*this);
+        copy->renderingMode_ = mode;
+        return copy;
+    }
+    // A copy painted in `color` through its alpha wherever a view shows it (the tint is fixed
+    // into the image; the view's own tint no longer applies).
+    std::shared_ptr<Image> withTintColor(const gfx::Color& color, RenderingMode mode = RenderingMode::alwaysOriginal) const {
+        auto copy = withRenderingMode(mode);
+        copy->tintColor_ = color;
+        return copy;
+    }
+
     // The upright pixels encoded as JPEG (quality 0..1) or PNG; nothing when encoding fails.
     std::optional<std::vector<uint8_t>> jpegData(double quality) const;
     std::optional<std::vector<uint8_t>> pngData() const;
@@ -61,6 +82,8 @@ private:
     std::shared_ptr<const gfx::Bitmap> bitmap_;
     double scale_;
     Orientation orientation_;
+    RenderingMode renderingMode_ = RenderingMode::automatic;
+    std::optional<gfx::Color> tintColor_;
 };
 
 } // namespace ui

@@ -49,7 +49,7 @@ std::optional<MediaTimingFunction> MediaTimingFunction::named(std::string_view n
 
 double MediaTimingFunction::evaluate(double t) const {
     t = std::clamp(t, 0.0, 1.0);
-    if (t == 0 || t == 1)
+    if (t == 0 || t == 1 || (x1_ == y1_ && x2_ == y2_))
         return t;
     // Find the curve parameter whose x is t: Newton steps, then bisection if they stall.
     double s = t;

@@ -1,0 +1,349 @@
+#include "platform/ui/View.h"
+
+#include "platform/foundation/Clock.h"
+#include "platform/ui/DrawingContext.h"
+#include "platform/ui/LayoutConstraint.h"
+#include "platform/ui/LayoutDimension.h"
+
+#include <algorithm>
+
+namespace ui {
+
+const EnumNames<ContentMode>& View::contentModeNames() {
+    static const EnumNames<ContentMode> names = {
+        {ContentMode::scaleToFill, "scaleToFill"}, {ContentMode::scaleAspectFit, "scaleAspectFit"},
+        {ContentMode::scaleAspectFill, "scaleAspectFill"}, {ContentMode::redraw, "redraw"},
+        {ContentMode::center, "center"}, {ContentMode::top, "top"}, {ContentMode::bottom, "bottom"},
+        {ContentMode::left, "left"}, {ContentMode::right, "right"}, {ContentMode::topLeft, "topLeft"},
+        {ContentMode::topRight, "topRight"}, {ContentMode::bottomLeft, "bottomLeft"},
+        {ContentMode::bottomRight, "bottomRight"}};
+    return names;
+}
+
+const ClassInfo& View::staticClassInfo() {
+    static const ClassInfo info = [] {
+        ClassInfo c("View", &Responder::staticClassInfo());
+        c.property<View>("frame", &View::frame, &View::setFrame)
+            .property<View>("bounds", &View::bounds, &View::setBounds)
+            .property<View>("center", &View::center, &View::setCenter)
+            .property<View>("transform", &View::transform, &View::setTransform)
+            .property<View>("alpha", &View::alpha, &View::setAlpha)
+            .property<View>("hidden", &View::isHidden, &View::setHidden)
+            .property<View>("backgroundColor", &View::backgroundColor, &View::setBackgroundColor)
+            .property<View>("clipsToBounds", &View::clipsToBounds, &View::setClipsToBounds)
+            .property<View>("userInteractionEnabled", &View::isUserInteractionEnabled, &View::setUserInteractionEnabled)
+            .property<View>("tag", &View::tag, &View::setTag)
+            .property<View>("tintColor", &View::tintColor, &View::setTintColor)
+            .enumProperty<View>("contentMode", contentModeNames(), &View::contentMode, &View::setContentMode)
+            .property<View>("layer", [](const View& v) { return v.layer(); },
+                            [](View&, std::shared_ptr<Layer>) { throw KeyValueError("View.layer is read-only"); });
+        return c;
+    }();
+    return info;
+}
+
+View::View(const gfx::Rect& frame) : View(frame, nullptr) {}
+
+View::View(const gfx::Rect& frame, std::shared_ptr<Layer> layer) : layer_(layer ? std::move(layer) : Layer::make()) {
+    layer_->setDelegate(this);
+    layer_->setFrame(frame);
+}
+
+View::~View() {
+    layer_->setDelegate(nullptr);
+    for (auto& view : subviews_)
+        view->superview_ = nullptr;
+}
+
+gfx::Rect View::frame() const { return layer_->frame(); }
+
+void View::setFrame(const gfx::Rect& frame) {
+    gfx::Rect r{frame.minX(), frame.minY(), frame.width(), frame.height()};
+    gfx::Size oldSize = bounds().size;
+    gfx::Point anchor = layer_->anchorPoint();
+    if (layer_->transform().isIdentity())
+        willChange("bounds", gfx::Rect{bounds().origin, r.size});
+    willChange("position", gfx::Point{r.origin.x + anchor.x * r.size.width, r.origin.y + anchor.y * r.size.height});
+    layer_->setFrame(r);
+    if (bounds().size != oldSize)
+        setNeedsDisplay();
+}
+
+void View::setBounds(const gfx::Rect& bounds) {
+    if (bounds == this->bounds())
+        return;
+    willChange("bounds", bounds);
+    bool resized = bounds.size != this->bounds().size;
+    layer_->setBounds(bounds);
+    if (resized)
+        setNeedsDisplay();
+}
+
+void View::setCenter(gfx::Point center) {
+    willChange("position", center);
+    layer_->setPosition(center);
+}
+
+void View::setTransform(const gfx::AffineTransform& transform) {
+    willChange("transform", transform);
+    layer_->setTransform(transform);
+}
+
+void View::setAlpha(double alpha) {
+    willChange("opacity", std::clamp(alpha, 0.0, 1.0));
+    layer_->setOpacity(alpha);
+}
+
+void View::setHidden(bool hidden) { layer_->setHidden(hidden); }
+
+void View::setBackgroundColor(std::optional<gfx::Color> color) {
+    willChange("backgroundColor", color ? Value(*color) : Value(gfx::Color::clear()));
+    layer_->setBackgroundColor(color);
+}
+
+void View::setContentMode(ContentMode mode) {
+    if (contentMode_ == mode)
+        return;
+    contentMode_ = mode;
+    setNeedsDisplay();
+}
+
+gfx::Color View::tintColor() const {
+    for (const View* v = this; v; v = v->superview_)
+        if (v->tintColor_)
+            return *v->tintColor_;
+    return gfx::Color::systemBlue();
+}
+
+void View::setTintColor(std::optional<gfx::Color> color) {
+    if (tintColor_ == color)
+        return;
+    tintColor_ = color;
+    struct Walk {
+        static void tell(View& v) {
+            v.tintColorDidChange();
+            for (auto& s : v.subviews_)
+                if (!s->tintColor_)
+                    tell(*s);
+        }
+    };
+    Walk::tell(*this);
+}
+
+void View::willChange(const std::string& keyPath, const Value& to) {
+    if (ViewAnimation* block = ViewAnimation::current())
+        block->animate(*layer_, keyPath, to);
+}
+
+void View::addSubview(std::shared_ptr<View> view) { insertSubview(std::move(view), subviews_.size()); }
+
+void View::insertSubview(std::shared_ptr<View> view, size_t index) {
+    if (!view || view.get() == this || isDescendant(*view))
+        return;
+    if (view->superview_ == this) {
+        // Moving within this view: the index counts without the view.
+        std::erase(subviews_, view);
+    } else {
+        view->removeFromSuperview();
+    }
+    view->willMoveToSuperview(this);
+    index = std::min(index, subviews_.size());
+    subviews_.insert(subviews_.begin() + static_cast<long>(index), view);
+    view->superview_ = this;
+    if (index + 1 < subviews_.size())
+        layer_->insertSublayerBelow(view->layer_, subviews_[index + 1]->layer_.get());
+    else
+        layer_->addSublayer(view->layer_);
+    view->didMoveToSuperview();
+    didAddSubview(*view);
+    if (!view->tintColor_)
+        view->tintColorDidChange();
+    setNeedsLayout();
+}
+
+void View::insertSubviewBelow(std::shared_ptr<View> view, const View* sibling) {
+    auto found = std::find_if(subviews_.begin(), subviews_.end(), [&](auto& v) { return v.get() == sibling; });
+    if (found == subviews_.end() || !view)
+        return addSubview(std::move(view));
+    if (view->superview_ == this)
+        std::erase(subviews_, view), view->superview_ = nullptr;
+    found = std::find_if(subviews_.begin(), subviews_.end(), [&](auto& v) { return v.get() == sibling; });
+    insertSubview(std::move(view), static_cast<size_t>(found - subviews_.begin()));
+}
+
+void View::insertSubviewAbove(std::shared_ptr<View> view, const View* sibling) {
+    auto found = std::find_if(subviews_.begin(), subviews_.end(), [&](auto& v) { return v.get() == sibling; });
+    if (found == subviews_.end() || !view)
+        return addSubview(std::move(view));
+    if (view->superview_ == this)
+        std::erase(subviews_, view), view->superview_ = nullptr;
+    found = std::find_if(subviews_.begin(), subviews_.end(), [&](auto& v) { return v.get() == sibling; });
+    insertSubview(std::move(view), static_cast<size_t>(found - subviews_.begin()) + 1);
+}
+
+void View::removeFromSuperview() {
+    View* parent = superview_;
+    if (!parent)
+        return;
+    auto keep = weak_from_this().lock(); // the superview may hold the last reference
+    parent->willRemoveSubview(*this);
+    willMoveToSuperview(nullptr);
+    superview_ = nullptr;
+    layer_->removeFromSuperlayer();
+    parent->setNeedsLayout();
+    std::erase_if(parent->subviews_, [&](auto& v) { return v.get() == this; });
+    if (keep)
+        didMoveToSuperview();
+}
+
+void View::bringSubviewToFront(const View* view) {
+    auto found = std::find_if(subviews_.begin(), subviews_.end(), [&](auto& v) { return v.get() == view; });
+    if (found == subviews_.end())
+        return;
+    auto keep = *found;
+    subviews_.erase(found);
+    subviews_.push_back(keep);
+    layer_->addSublayer(keep->layer_);
+}
+
+void View::sendSubviewToBack(const View* view) {
+    auto found = std::find_if(subviews_.begin(), subviews_.end(), [&](auto& v) { return v.get() == view; });
+    if (found == subviews_.end())
+        return;
+    auto keep = *found;
+    subviews_.erase(found);
+    subviews_.insert(subviews_.begin(), keep);
+    layer_->insertSublayer(keep->layer_, 0);
+}
+
+bool View::isDescendant(const View& ancestor) const {
+    for (const View* v = this; v; v = v->superview_)
+        if (v == &ancestor)
+            return true;
+    return false;
+}
+
+std::shared_ptr<View> View::viewWithTag(int tag) {
+    if (tag_ == tag)
+        return std::static_pointer_cast<View>(shared_from_this());
+    for (auto& view : subviews_)
+        if (auto found = view->viewWithTag(tag))
+            return found;
+    return nullptr;
+}
+
+std::shared_ptr<View> View::rootView() {
+    View* view = this;
+    while (view->superview_)
+        view = view->superview_;
+    return std::static_pointer_cast<View>(view->weak_from_this().lock());
+}
+
+gfx::Size View::sizeThatFits(gfx::Size) const { return bounds().size; }
+
+void View::sizeToFit() {
+    gfx::Size size = sizeThatFits(bounds().size);
+    gfx::Rect f = frame();
+    setFrame({f.origin, size});
+}
+
+LayoutDimension View::widthAnchor() {
+    return LayoutDimension(std::static_pointer_cast<View>(weak_from_this().lock()), LayoutConstraint::Attribute::width);
+}
+
+LayoutDimension View::heightAnchor() {
+    return LayoutDimension(std::static_pointer_cast<View>(weak_from_this().lock()), LayoutConstraint::Attribute::height);
+}
+
+void View::addConstraint(const std::shared_ptr<LayoutConstraint>& constraint) {
+    if (!constraint || std::find(constraints_.begin(), constraints_.end(), constraint) != constraints_.end())
+        return;
+    constraints_.push_back(constraint);
+    if (auto parent = superview())
+        parent->setNeedsLayout();
+    setNeedsLayout();
+}
+
+void View::removeConstraint(const LayoutConstraint* constraint) {
+    std::erase_if(constraints_, [&](auto& c) { return c.get() == constraint; });
+    if (auto parent = superview())
+        parent->setNeedsLayout();
+    setNeedsLayout();
+}
+
+void View::applySizeConstraints() {
+    gfx::Rect f = frame();
+    gfx::Size size = f.size;
+    for (auto& constraint : constraints_) {
+        if (!constraint->isActive() || constraint->firstItem().get() != this)
+            continue;
+        if (constraint->firstAttribute() == LayoutConstraint::Attribute::width)
+            size.width = constraint->constant();
+        else
+            size.height = constraint->constant();
+    }
+    if (size != f.size)
+        setFrame({f.origin, size});
+}
+
+void View::draw(DrawingContext&, const gfx::Rect&) {}
+
+gfx::Point View::convert(gfx::Point point, const View* to) const {
+    return layer_->convertPoint(point, to ? to->layer_.get() : nullptr);
+}
+
+gfx::Point View::convertFrom(gfx::Point point, const View* from) const {
+    gfx::Point inRoot = from ? from->convert(point, nullptr) : point;
+    return layer_->transformToRoot().inverted().apply(inRoot);
+}
+
+gfx::Rect View::convert(const gfx::Rect& rect, const View* to) const {
+    return layer_->convertRect(rect, to ? to->layer_.get() : nullptr);
+}
+
+gfx::Rect View::convertFrom(const gfx::Rect& rect, const View* from) const {
+    gfx::AffineTransform toRoot = from ? from->layer_->transformToRoot() : gfx::AffineTransform{};
+    return toRoot.concatenating(layer_->transformToRoot().inverted()).apply(rect);
+}
+
+std::shared_ptr<View> View::hitTest(gfx::Point point, const Event* event) {
+    if (isHidden() || !userInteractionEnabled_ || alpha() < 0.01)
+        return nullptr;
+    if (layer_->blocksUserInteraction(foundation::Clock::now()))
+        return nullptr;
+    if (!pointInside(point, event))
+        return nullptr;
+    auto list = subviews_;
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        View& child = **it;
+        gfx::Point inChild = child.layer_->model().transformToSuperlayer().inverted().apply(point);
+        if (auto hit = child.hitTest(inChild, event))
+            return hit;
+    }
+    return std::static_pointer_cast<View>(shared_from_this());
+}
+
+bool View::pointInside(gfx::Point point, const Event*) const { return bounds().contains(point); }
+
+std::shared_ptr<Responder> View::nextResponder() const {
+    if (auto owner = owner_.lock())
+        return owner;
+    return superview();
+}
+
+void View::layoutSublayers(Layer&) {
+    auto keep = weak_from_this().lock(); // layout may remove this view from its superview
+    if (!superview_)
+        applySizeConstraints();
+    auto list = subviews_;
+    for (auto& view : list)
+        view->applySizeConstraints();
+    layoutSubviews();
+}
+
+bool View::drawLayer(Layer&, DrawingContext& context) {
+    draw(context, bounds());
+    return true;
+}
+
+} // namespace ui

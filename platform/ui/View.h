@@ -1,0 +1,191 @@
+#pragma once
+// A view: a rectangle of the interface that draws, lays out its subviews and takes touches. Every
+// view owns a layer and keeps it in step: the view's frame, bounds, centre, transform, alpha and
+// background are its layer's geometry, opacity and background, so the renderer only ever sees
+// layers. Changes made inside View::animate() become layer animations (see ViewAnimation).
+//
+// Passes. setNeedsLayout() asks for layoutSubviews() before the next drawing (or at once with
+// layoutIfNeeded()); the layout pass also sizes subviews that carry active width or height
+// constraints. setNeedsDisplay() asks for draw() to record the view's content again; a view
+// records its content the first time it is shown and whenever its size changes.
+//
+// Coordinates are in points, y growing downwards. Converting to or from "no view" means the
+// coordinates of the root of the hierarchy (the window).
+#include "platform/ui/Layer.h"
+#include "platform/ui/Responder.h"
+#include "platform/ui/ViewAnimation.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace ui {
+
+class DrawingContext;
+class LayoutConstraint;
+class LayoutDimension;
+
+enum class ContentMode {
+    scaleToFill,
+    scaleAspectFit,
+    scaleAspectFill,
+    redraw,
+    center,
+    top,
+    bottom,
+    left,
+    right,
+    topLeft,
+    topRight,
+    bottomLeft,
+    bottomRight,
+};
+
+class View : public Responder, public LayerDelegate {
+public:
+    explicit View(const gfx::Rect& frame = {});
+    ~View() override;
+    static std::shared_ptr<View> make(const gfx::Rect& frame = {}) { return std::make_shared<View>(frame); }
+
+    static const ClassInfo& staticClassInfo();
+    const ClassInfo& classInfo() const override { return staticClassInfo(); }
+    static const EnumNames<ContentMode>& contentModeNames();
+
+    const std::shared_ptr<Layer>& layer() const { return layer_; }
+
+    // Geometry.
+    virtual gfx::Rect frame() const;
+    virtual void setFrame(const gfx::Rect& frame);
+    gfx::Rect bounds() const { return layer_->bounds(); }
+    virtual void setBounds(const gfx::Rect& bounds);
+    gfx::Point center() const { return layer_->position(); }
+    void setCenter(gfx::Point center);
+    gfx::AffineTransform transform() const { return layer_->transform(); }
+    void setTransform(const gfx::AffineTransform& transform);
+
+    // Appearance.
+    double alpha() const { return layer_->opacity(); }
+    void setAlpha(double alpha);
+    bool isHidden() const { return layer_->isHidden(); }
+    void setHidden(bool hidden);
+    std::optional<gfx::Color> backgroundColor() const { return layer_->backgroundColor(); }
+    virtual void setBackgroundColor(std::optional<gfx::Color> color);
+    bool clipsToBounds() const { return layer_->masksToBounds(); }
+    void setClipsToBounds(bool clips) { layer_->setMasksToBounds(clips); }
+    ContentMode contentMode() const { return contentMode_; }
+    virtual void setContentMode(ContentMode mode);
+    // The tint of template images and controls: this view's own, else its superview's, else blue.
+    gfx::Color tintColor() const;
+    void setTintColor(std::optional<gfx::Color> color);
+    virtual void tintColorDidChange() {}
+
+    // Interaction.
+    bool isUserInteractionEnabled() const { return userInteractionEnabled_; }
+    void setUserInteractionEnabled(bool enabled) { userInteractionEnabled_ = enabled; }
+    int tag() const { return tag_; }
+    void setTag(int tag) { tag_ = tag; }
+
+    // The hierarchy.
+    std::shared_ptr<View> superview() const {
+        return superview_ ? std::static_pointer_cast<View>(superview_->weak_from_this().lock()) : nullptr;
+    }
+    const std::vector<std::shared_ptr<View>>& subviews() const { return subviews_; }
+    void addSubview(std::shared_ptr<View> view);
+    void insertSubview(std::shared_ptr<View> view, size_t index);
+    void insertSubviewBelow(std::shared_ptr<View> view, const View* sibling);
+    void insertSubviewAbove(std::shared_ptr<View> view, const View* sibling);
+    void removeFromSuperview();
+    void bringSubviewToFront(const View* view);
+    void sendSubviewToBack(const View* view);
+    bool isDescendant(const View& ancestor) const;
+    // This view or the first descendant (depth first) with the tag.
+    std::shared_ptr<View> viewWithTag(int tag);
+    // The root of the hierarchy (the window when the view is on screen); the view itself at the top.
+    std::shared_ptr<View> rootView();
+    virtual void willMoveToSuperview(View*) {}
+    virtual void didMoveToSuperview() {}
+    virtual void didAddSubview(View&) {}
+    virtual void willRemoveSubview(View&) {}
+
+    // Layout.
+    void setNeedsLayout() { layer_->setNeedsLayout(); }
+    bool needsLayout() const { return layer_->needsLayout(); }
+    void layoutIfNeeded() { layer_->layoutIfNeeded(); }
+    virtual void layoutSubviews() {}
+    // The size the view would like inside `size`; its current size unless a class knows better.
+    virtual gfx::Size sizeThatFits(gfx::Size size) const;
+    void sizeToFit();
+    // The natural size of the content; -1 for a dimension without one.
+    virtual gfx::Size intrinsicContentSize() const { return {-1, -1}; }
+
+    // Constraints on this view's own size.
+    LayoutDimension widthAnchor();
+    LayoutDimension heightAnchor();
+    const std::vector<std::shared_ptr<LayoutConstraint>>& constraints() const { return constraints_; }
+    void addConstraint(const std::shared_ptr<LayoutConstraint>& constraint);
+    void removeConstraint(const LayoutConstraint* constraint);
+
+    // Drawing.
+    void setNeedsDisplay() { layer_->setNeedsDisplay(); }
+    // Records the view's content in its bounds' coordinates; `rect` is the area to draw.
+    virtual void draw(DrawingContext& context, const gfx::Rect& rect);
+
+    // Coordinates: from this view's space to another view's (or the root's), and back.
+    gfx::Point convert(gfx::Point point, const View* to) const;
+    gfx::Point convertFrom(gfx::Point point, const View* from) const;
+    gfx::Rect convert(const gfx::Rect& rect, const View* to) const;
+    gfx::Rect convertFrom(const gfx::Rect& rect, const View* from) const;
+
+    // Hit testing: the deepest visible, interactive descendant (or this view) that contains the
+    // point (in this view's coordinates). Views that are hidden, nearly transparent (alpha below
+    // 0.01), not interactive, or animating without allowing interaction are skipped with their
+    // subviews; later subviews are tested first.
+    virtual std::shared_ptr<View> hitTest(gfx::Point point, const Event* event = nullptr);
+    virtual bool pointInside(gfx::Point point, const Event* event = nullptr) const;
+
+    // Responders: a view passes unhandled touches to its owner (a controller) or its superview.
+    std::shared_ptr<Responder> nextResponder() const override;
+    void setOwner(std::weak_ptr<Responder> owner) { owner_ = std::move(owner); }
+
+    // Animation (see ViewAnimation).
+    static void animate(double duration, double delay, unsigned options, const std::function<void()>& animations,
+                        std::function<void(bool finished)> completion = {}) {
+        ViewAnimation::animate(duration, delay, options, animations, std::move(completion));
+    }
+    static void animate(double duration, const std::function<void()>& animations,
+                        std::function<void(bool finished)> completion = {}) {
+        ViewAnimation::animate(duration, 0, 0, animations, std::move(completion));
+    }
+    static void performWithoutAnimation(const std::function<void()>& changes) {
+        ViewAnimation::performWithoutAnimation(changes);
+    }
+
+    // LayerDelegate.
+    void layoutSublayers(Layer& layer) override;
+    bool drawLayer(Layer& layer, DrawingContext& context) override;
+
+protected:
+    // For subclasses that draw with a layer of another class.
+    View(const gfx::Rect& frame, std::shared_ptr<Layer> layer);
+    // Animates a layer property when inside an animation block (before the model changes).
+    void willChange(const std::string& keyPath, const Value& to);
+
+private:
+    friend class LayoutConstraint;
+    // Gives this view the size its active constraints ask for.
+    void applySizeConstraints();
+
+    std::shared_ptr<Layer> layer_;
+    // The superview owns this view and clears the link when it goes, so a plain pointer is a weak
+    // link that also works while the superview is still being constructed.
+    View* superview_ = nullptr;
+    std::vector<std::shared_ptr<View>> subviews_;
+    std::vector<std::shared_ptr<LayoutConstraint>> constraints_;
+    std::weak_ptr<Responder> owner_;
+    ContentMode contentMode_ = ContentMode::scaleToFill;
+    std::optional<gfx::Color> tintColor_;
+    bool userInteractionEnabled_ = true;
+    int tag_ = 0;
+};
+
+} // namespace ui
