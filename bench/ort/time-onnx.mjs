@@ -2,6 +2,7 @@
 // own model runtime on the same file.
 //
 // usage: node time-onnx.mjs MODEL.onnx [RUNS]
+// The first run is included in the list; compare the warm ones.
 // Feeds every input a tensor of its declared shape (named dimensions become 512) filled with
 // values in 0..255 and prints one JSON line: the session creation time and each run's time, in
 // seconds.
