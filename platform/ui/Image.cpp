@@ -1,5 +1,6 @@
 #include "platform/ui/Image.h"
 
+#include "platform/filters/Context.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/graphics/ImageCodec.h"
 #include "platform/ui/ImageCanvas.h"
@@ -14,6 +15,21 @@ std::shared_ptr<Image> Image::make(std::shared_ptr<const gfx::Bitmap> bitmap, do
 
 Image::Image(std::shared_ptr<const gfx::Bitmap> bitmap, double scale, Orientation orientation)
     : bitmap_(std::move(bitmap)), scale_(scale), orientation_(orientation) {}
+
+std::shared_ptr<Image> Image::fromFilterImage(std::shared_ptr<const filters::Image> filterImage, double scale,
+                                              Orientation orientation) {
+    if (!filterImage || filterImage->isInfinite() || filterImage->extent().isEmpty() || !(scale > 0))
+        return nullptr;
+    auto image = std::make_shared<Image>(nullptr, scale, orientation);
+    image->filterImage_ = std::move(filterImage);
+    return image;
+}
+
+std::shared_ptr<const gfx::Bitmap> Image::storedBitmap() const {
+    if (bitmap_ || !filterImage_)
+        return bitmap_;
+    return filters::Context().createBitmap(*filterImage_, filterImage_->extent());
+}
 
 std::shared_ptr<Image> Image::named(const std::string& name) {
     auto& bundle = foundation::Bundle::main();
@@ -49,12 +65,16 @@ std::shared_ptr<Image> Image::contentsOfFile(const std::filesystem::path& path) 
 }
 
 gfx::Size Image::size() const {
-    double w = bitmap_->width() / scale_, h = bitmap_->height() / scale_;
+    gfx::Size stored = bitmap_ ? bitmap_->size() : filterImage_->extent().size;
+    double w = stored.width / scale_, h = stored.height / scale_;
     return gfx::swapsWidthAndHeight(orientation_) ? gfx::Size{h, w} : gfx::Size{w, h};
 }
 
 void Image::draw(gfx::BitmapContext& context, const gfx::Rect& rect) const {
-    double w = bitmap_->width(), h = bitmap_->height();
+    auto stored = storedBitmap();
+    if (!stored)
+        return;
+    double w = stored->width(), h = stored->height();
     bool swapped = gfx::swapsWidthAndHeight(orientation_);
     double shownWidth = swapped ? h : w, shownHeight = swapped ? w : h;
     // Stored pixels -> shown pixels (orientation) -> the rectangle, top-down.
@@ -62,7 +82,7 @@ void Image::draw(gfx::BitmapContext& context, const gfx::Rect& rect) const {
                          .concatenating(gfx::AffineTransform::scale(rect.size.width / shownWidth,
                                                                     rect.size.height / shownHeight))
                          .concatenating(gfx::AffineTransform::translation(rect.origin.x, rect.origin.y));
-    context.drawImage(*bitmap_, placement);
+    context.drawImage(*stored, placement);
 }
 
 void Image::draw(const gfx::Rect& rect) const {
@@ -87,13 +107,14 @@ void Image::draw(gfx::Point at) const {
 }
 
 std::shared_ptr<const gfx::Bitmap> Image::uprightBitmap() const {
-    if (orientation_ == Orientation::up)
-        return bitmap_;
+    auto stored = storedBitmap();
+    if (orientation_ == Orientation::up || !stored)
+        return stored;
     bool swapped = gfx::swapsWidthAndHeight(orientation_);
-    int w = swapped ? bitmap_->height() : bitmap_->width(), h = swapped ? bitmap_->width() : bitmap_->height();
-    gfx::PixelLayout layout = bitmap_->colorSpace() == gfx::ColorSpace::deviceGray ? gfx::PixelLayout::gray()
-                            : bitmap_->layout().hasAlpha()                        ? gfx::PixelLayout::bgra()
-                                                                                  : gfx::PixelLayout::bgrx();
+    int w = swapped ? stored->height() : stored->width(), h = swapped ? stored->width() : stored->height();
+    gfx::PixelLayout layout = stored->colorSpace() == gfx::ColorSpace::deviceGray ? gfx::PixelLayout::gray()
+                            : stored->layout().hasAlpha()                        ? gfx::PixelLayout::bgra()
+                                                                                 : gfx::PixelLayout::bgrx();
     auto context = gfx::BitmapContext::make(nullptr, w, h, 8, 0, layout.colorSpace, layout.alphaInfo, layout.byteOrder);
     if (!context)
         return nullptr;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/filters/Image.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/BitmapContext.h"
 #include "platform/graphics/Color.h"
@@ -38,8 +39,17 @@ public:
     gfx::Size size() const;
     double scale() const { return scale_; }
     Orientation orientation() const { return orientation_; }
-    // The bitmap behind the image, in its stored orientation (the platform's CGImage).
+    // The bitmap behind the image, in its stored orientation (the platform's CGImage). Null for
+    // an image made from a filter-graph image.
     const std::shared_ptr<const gfx::Bitmap>& bitmap() const { return bitmap_; }
+
+    // An image whose pixels are a filter-graph image (the platform's UIImage(ciImage:)): it has
+    // no bitmap; drawing and encoding render the filter image's extent. Nothing without an
+    // image, for an unbounded or empty extent, or a scale that is not positive.
+    static std::shared_ptr<Image> fromFilterImage(std::shared_ptr<const filters::Image> filterImage, double scale = 1,
+                                                  Orientation orientation = Orientation::up);
+    // The filter-graph image behind the image, when it was made from one.
+    const std::shared_ptr<const filters::Image>& filterImage() const { return filterImage_; }
 
     // Draws the image, orientation applied, into `rect` (points) of the current image canvas;
     // nothing when no canvas is current.
@@ -78,12 +88,15 @@ public:
 private:
     // The bitmap as shown (orientation applied); this bitmap itself when it is up.
     std::shared_ptr<const gfx::Bitmap> uprightBitmap() const;
+    // The stored pixels: the bitmap, or the filter image rendered over its extent.
+    std::shared_ptr<const gfx::Bitmap> storedBitmap() const;
 
     std::shared_ptr<const gfx::Bitmap> bitmap_;
     double scale_;
     Orientation orientation_;
     RenderingMode renderingMode_ = RenderingMode::automatic;
     std::optional<gfx::Color> tintColor_;
+    std::shared_ptr<const filters::Image> filterImage_;
 };
 
 } // namespace ui
