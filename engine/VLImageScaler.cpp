@@ -81,7 +81,13 @@ void VLImageScaler::scaleImage(std::shared_ptr<const ui::Image> image, ScalerOpt
                                ProcessorCompletion<ui::Image> completion) {
     runOnProcessingQueue<ui::Image>(
         shared_from_this(),
-        [self = this, image = std::move(image), option] { return self->scale(*image, option); },
+        [self = this, image = std::move(image), option] {
+            if (!image) { // nothing to draw: fails where drawing it would
+                foundation::Console::print(caseName(ImageScalerError::preprocessFailure));
+                return ProcessorResult<ui::Image>::failure(ImageScalerError::preprocessFailure);
+            }
+            return self->scale(*image, option);
+        },
         std::move(completion));
 }
 

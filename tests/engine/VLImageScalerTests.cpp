@@ -86,6 +86,14 @@ TEST_F(VLImageScalerTest, AMissingModelEndsTheRunWithPreprocessFailureAndOneCons
     EXPECT_EQ(console.lines(), std::vector<std::string>{"preprocessFailure"});
 }
 
+TEST_F(VLImageScalerTest, NoImageFailsWithPreprocessFailureAndOneConsoleLine) {
+    foundation::Console::Capture console;
+    auto result = run(nullptr, ScalerOption::low);
+    ASSERT_FALSE(result.isSuccess());
+    EXPECT_EQ(result.error()->code, ImageScalerError::preprocessFailure);
+    EXPECT_EQ(console.lines(), std::vector<std::string>{"preprocessFailure"});
+}
+
 TEST_F(VLImageScalerTest, RunsCompleteInOrderAndAProcessorLivesExactlyAsLongAsItsWork) {
     EmptyBundle bundle(home.temporary() / "bundle");
     foundation::Console::Capture console;
