@@ -1,0 +1,279 @@
+#include "platform/render/LayerRenderer.h"
+
+#include "platform/foundation/Clock.h"
+#include "platform/graphics/CairoBridge.h"
+#include "platform/graphics/PangoText.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/ShapeLayer.h"
+#include "platform/ui/View.h"
+
+#include <cairo.h>
+#include <cmath>
+
+namespace render {
+
+namespace {
+
+using gfx::cairo::appendPath;
+
+void setColor(cairo_t* cr, const gfx::Color& c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
+
+void setMatrix(cairo_t* cr, const gfx::AffineTransform& t) {
+    cairo_matrix_t m{t.a, t.b, t.c, t.d, t.tx, t.ty};
+    cairo_transform(cr, &m);
+}
+
+// Paints a bitmap stretched into rect: its own colours, or `tint` through its alpha.
+void paintBitmap(cairo_t* cr, const std::shared_ptr<const gfx::Bitmap>& bitmap, const gfx::Rect& rect, double alpha,
+                 const std::optional<gfx::Color>& tint) {
+    if (!bitmap || rect.isEmpty() || bitmap->width() == 0 || bitmap->height() == 0)
+        return;
+    cairo_surface_t* surface = gfx::cairo::surfaceFor(bitmap);
+    cairo_save(cr);
+    cairo_rectangle(cr, rect.minX(), rect.minY(), rect.width(), rect.height());
+    cairo_clip(cr);
+    cairo_translate(cr, rect.minX(), rect.minY());
+    cairo_scale(cr, rect.width() / bitmap->width(), rect.height() / bitmap->height());
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface);
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
+    if (tint) {
+        cairo_set_source_rgba(cr, tint->r, tint->g, tint->b, tint->a * alpha);
+        cairo_mask(cr, pattern);
+    } else {
+        cairo_set_source(cr, pattern);
+        cairo_paint_with_alpha(cr, alpha);
+    }
+    cairo_pattern_destroy(pattern);
+    cairo_restore(cr);
+    cairo_surface_destroy(surface);
+}
+
+void drawText(cairo_t* cr, const gfx::TextLayout& text, const gfx::Rect& box, const gfx::Color& color) {
+    if (text.text.empty())
+        return;
+    PangoContext* context = pango_cairo_create_context(cr);
+    gfx::pango::configureContext(context);
+    PangoLayout* layout = gfx::pango::createLayout(context, text, box.width(), box.height());
+    setColor(cr, color);
+    cairo_move_to(cr, box.minX(), box.minY());
+    pango_cairo_show_layout(cr, layout);
+    g_object_unref(layout);
+    g_object_unref(context);
+}
+
+void replay(cairo_t* cr, const ui::Drawing& drawing) {
+    using Kind = ui::Drawing::Command::Kind;
+    int depth = 0;
+    for (const auto& c : drawing.commands) {
+        switch (c.kind) {
+        case Kind::fill:
+            cairo_new_path(cr);
+            appendPath(cr, c.path);
+            cairo_set_fill_rule(cr, c.evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+            setColor(cr, c.color);
+            cairo_fill(cr);
+            break;
+        case Kind::stroke:
+            cairo_new_path(cr);
+            appendPath(cr, c.path);
+            cairo_set_line_width(cr, c.lineWidth);
+            cairo_set_line_cap(cr, gfx::cairo::lineCap(c.cap));
+            cairo_set_line_join(cr, gfx::cairo::lineJoin(c.join));
+            setColor(cr, c.color);
+            cairo_stroke(cr);
+            break;
+        case Kind::text:
+            if (c.text)
+                drawText(cr, *c.text, c.rect, c.color);
+            break;
+        case Kind::bitmap:
+            paintBitmap(cr, c.bitmap, c.rect, c.alpha, c.tint);
+            break;
+        case Kind::save:
+            cairo_save(cr);
+            ++depth;
+            break;
+        case Kind::restore:
+            if (depth > 0)
+                cairo_restore(cr), --depth;
+            break;
+        case Kind::concat:
+            setMatrix(cr, c.transform);
+            break;
+        case Kind::clip:
+            cairo_new_path(cr);
+            appendPath(cr, c.path);
+            cairo_clip(cr);
+            break;
+        }
+    }
+    while (depth-- > 0)
+        cairo_restore(cr);
+    cairo_new_path(cr);
+}
+
+ui::ContentMode modeFor(ui::ContentsGravity gravity) {
+    switch (gravity) {
+    case ui::ContentsGravity::resizeAspect:
+        return ui::ContentMode::scaleAspectFit;
+    case ui::ContentsGravity::resizeAspectFill:
+        return ui::ContentMode::scaleAspectFill;
+    case ui::ContentsGravity::center:
+        return ui::ContentMode::center;
+    case ui::ContentsGravity::resize:
+        break;
+    }
+    return ui::ContentMode::scaleToFill;
+}
+
+void drawShape(cairo_t* cr, const ui::ShapeLayer& shape, const ui::LayerState& s) {
+    if (!shape.path() || shape.path()->isEmpty())
+        return;
+    const gfx::BezierPath& path = *shape.path();
+    if (s.fillColor && s.fillColor->a > 0) {
+        cairo_new_path(cr);
+        appendPath(cr, path);
+        cairo_set_fill_rule(cr, shape.usesEvenOddFill() ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+        setColor(cr, *s.fillColor);
+        cairo_fill(cr);
+    }
+    if (s.strokeColor && s.strokeColor->a > 0 && s.lineWidth > 0) {
+        double start = std::clamp(s.strokeStart, 0.0, 1.0), end = std::clamp(s.strokeEnd, 0.0, 1.0);
+        if (end <= start)
+            return;
+        cairo_new_path(cr);
+        appendPath(cr, start > 0 || end < 1 ? path.trimmed(start, end) : path);
+        cairo_set_line_width(cr, s.lineWidth);
+        cairo_set_line_cap(cr, gfx::cairo::lineCap(shape.lineCap()));
+        cairo_set_line_join(cr, gfx::cairo::lineJoin(shape.lineJoin()));
+        setColor(cr, *s.strokeColor);
+        cairo_stroke(cr);
+    }
+}
+
+void drawLayer(cairo_t* cr, const ui::Layer& layer, double time, bool isRoot);
+
+// Everything of a layer but its opacity and mask, in its own coordinates.
+void drawContent(cairo_t* cr, const ui::Layer& layer, const ui::LayerState& s, double time) {
+    gfx::BezierPath outline = gfx::BezierPath::roundedRect(s.bounds, s.cornerRadius, layer.maskedCorners());
+    if (s.backgroundColor && s.backgroundColor->a > 0) {
+        appendPath(cr, outline);
+        setColor(cr, *s.backgroundColor);
+        cairo_fill(cr);
+    }
+    cairo_save(cr);
+    if (layer.masksToBounds()) {
+        appendPath(cr, outline);
+        cairo_clip(cr);
+    }
+    if (const auto& contents = layer.contents()) {
+        gfx::Size size{contents->width() / layer.contentsScale(), contents->height() / layer.contentsScale()};
+        gfx::Rect rect = ui::ImageView::placement(modeFor(layer.contentsGravity()), size, s.bounds);
+        paintBitmap(cr, contents, rect, 1, layer.contentsTint());
+    }
+    if (const auto& drawing = layer.drawing()) {
+        cairo_save(cr);
+        replay(cr, *drawing);
+        cairo_restore(cr);
+    }
+    if (auto shape = dynamic_cast<const ui::ShapeLayer*>(&layer))
+        drawShape(cr, *shape, s);
+    if (!layer.sublayers().empty()) {
+        cairo_save(cr);
+        if (!s.sublayerTransform.isIdentity()) {
+            double ax = s.bounds.origin.x + s.anchorPoint.x * s.bounds.size.width;
+            double ay = s.bounds.origin.y + s.anchorPoint.y * s.bounds.size.height;
+            cairo_translate(cr, ax, ay);
+            setMatrix(cr, s.sublayerTransform);
+            cairo_translate(cr, -ax, -ay);
+        }
+        for (const auto& sublayer : layer.sublayers())
+            drawLayer(cr, *sublayer, time, false);
+        cairo_restore(cr);
+    }
+    cairo_restore(cr);
+    // The border lies inside the bounds, above the content and the sublayers.
+    if (s.borderWidth > 0 && s.borderColor && s.borderColor->a > 0) {
+        double half = s.borderWidth / 2;
+        gfx::BezierPath ring = gfx::BezierPath::roundedRect(s.bounds.insetBy(half, half), std::max(0.0, s.cornerRadius - half),
+                                                            layer.maskedCorners());
+        cairo_new_path(cr);
+        appendPath(cr, ring);
+        cairo_set_line_width(cr, s.borderWidth);
+        setColor(cr, *s.borderColor);
+        cairo_stroke(cr);
+    }
+}
+
+void drawLayer(cairo_t* cr, const ui::Layer& layer, double time, bool isRoot) {
+    if (layer.isHidden())
+        return;
+    ui::LayerState s = layer.presentation(time);
+    if (s.opacity <= 0)
+        return;
+    cairo_save(cr);
+    if (!isRoot)
+        setMatrix(cr, s.transformToSuperlayer());
+    bool grouped = s.opacity < 1 || layer.mask();
+    if (grouped)
+        cairo_push_group(cr);
+    drawContent(cr, layer, s, time);
+    if (grouped) {
+        cairo_pattern_t* content = cairo_pop_group(cr);
+        if (const auto& mask = layer.mask()) {
+            cairo_push_group(cr);
+            drawLayer(cr, *mask, time, false);
+            cairo_pattern_t* coverage = cairo_pop_group(cr);
+            cairo_push_group(cr);
+            cairo_set_source(cr, content);
+            cairo_mask(cr, coverage);
+            cairo_pattern_destroy(coverage);
+            cairo_pattern_destroy(content);
+            content = cairo_pop_group(cr);
+        }
+        cairo_set_source(cr, content);
+        cairo_paint_with_alpha(cr, s.opacity);
+        cairo_pattern_destroy(content);
+    }
+    cairo_restore(cr);
+}
+
+} // namespace
+
+std::shared_ptr<const gfx::Bitmap> LayerRenderer::render(ui::Layer& root, double scale, double time,
+                                                         std::optional<gfx::Color> background) {
+    ui::Layer::prepareTree(root);
+    gfx::Rect bounds = root.bounds();
+    double w = std::ceil(bounds.width() * scale - 1e-9), h = std::ceil(bounds.height() * scale - 1e-9);
+    if (!(scale > 0) || w < 1 || h < 1 || w > gfx::Bitmap::maxDimension || h > gfx::Bitmap::maxDimension)
+        return nullptr;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(w), int(h));
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    cairo_t* cr = cairo_create(surface);
+    if (background) {
+        setColor(cr, *background);
+        cairo_paint(cr);
+    }
+    cairo_scale(cr, scale, scale);
+    cairo_translate(cr, -bounds.minX(), -bounds.minY());
+    drawLayer(cr, root, time, true);
+    cairo_destroy(cr);
+    auto bitmap = gfx::cairo::bitmapOf(surface);
+    cairo_surface_destroy(surface);
+    return bitmap;
+}
+
+std::shared_ptr<ui::Image> LayerRenderer::image(ui::View& view, double scale) {
+    if (scale <= 0)
+        scale = ui::Screen::main().scale();
+    auto bitmap = render(*view.layer(), scale, foundation::Clock::now());
+    return bitmap ? ui::Image::make(bitmap, scale) : nullptr;
+}
+
+} // namespace render

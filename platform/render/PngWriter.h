@@ -1,0 +1,17 @@
+#pragma once
+// Writes bitmaps as PNG files: screenshots and test renders. The file appears whole or not at all
+// (written beside the target, then renamed over it).
+#include "platform/graphics/Bitmap.h"
+
+#include <filesystem>
+#include <string>
+
+namespace render {
+
+class PngWriter {
+public:
+    // Throws std::runtime_error naming the file and the reason when it cannot be written.
+    static void write(const gfx::Bitmap& bitmap, const std::filesystem::path& path);
+};
+
+} // namespace render

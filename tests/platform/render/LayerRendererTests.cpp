@@ -1,0 +1,157 @@
+// Small renders with exact pixels where exactness means something: a filled rounded rectangle,
+// a corner left square by the corner mask, a stroke drawn up to half its length, opacity and
+// presentation at a time; plus a view rendered at the screen's scale and PNG writing.
+#include "support/PlatformTest.h"
+
+#include "platform/render/LayerRenderer.h"
+#include "platform/render/PngWriter.h"
+#include "platform/ui/AnimationScheduler.h"
+#include "platform/ui/BasicAnimation.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/ShapeLayer.h"
+#include "platform/ui/View.h"
+
+#include <fstream>
+
+using namespace ui;
+
+namespace {
+
+struct Pixel {
+    int r, g, b, a;
+    friend bool operator==(const Pixel&, const Pixel&) = default;
+};
+
+// Rendered bitmaps are B, G, R, A premultiplied.
+Pixel at(const gfx::Bitmap& bitmap, int x, int y) {
+    const uint8_t* p = bitmap.row(y) + 4 * x;
+    return {p[2], p[1], p[0], p[3]};
+}
+
+std::ostream& operator<<(std::ostream& out, const Pixel& p) {
+    return out << "(" << p.r << ", " << p.g << ", " << p.b << ", " << p.a << ")";
+}
+
+const Pixel clear{0, 0, 0, 0}, red{255, 0, 0, 255}, blue{0, 0, 255, 255};
+
+class LayerRendererTest : public testsupport::PlatformTest {
+protected:
+    LayerRendererTest() { AnimationScheduler::shared().reset(); }
+    ~LayerRendererTest() override { AnimationScheduler::shared().reset(); }
+};
+
+} // namespace
+
+TEST_F(LayerRendererTest, FilledRoundedRectangle) {
+    auto layer = Layer::make();
+    layer->setFrame({0, 0, 20, 10});
+    layer->setBackgroundColor(gfx::Color::red());
+    layer->setCornerRadius(4);
+    auto bitmap = render::LayerRenderer::render(*layer, 1, 0);
+    ASSERT_TRUE(bitmap);
+    ASSERT_EQ(bitmap->width(), 20);
+    ASSERT_EQ(bitmap->height(), 10);
+    EXPECT_EQ(at(*bitmap, 0, 0), clear) << "outside the top-left arc";
+    EXPECT_EQ(at(*bitmap, 19, 9), clear) << "outside the bottom-right arc";
+    EXPECT_EQ(at(*bitmap, 10, 0), red) << "the straight top edge";
+    EXPECT_EQ(at(*bitmap, 0, 5), red) << "the straight left edge";
+    EXPECT_EQ(at(*bitmap, 10, 5), red);
+    // A pixel cut by the arc is partly covered.
+    Pixel edge = at(*bitmap, 1, 1);
+    EXPECT_GT(edge.a, 0);
+    EXPECT_LT(edge.a, 255);
+}
+
+TEST_F(LayerRendererTest, OnlyMaskedCornersAreRounded) {
+    auto layer = Layer::make();
+    layer->setFrame({0, 0, 16, 16});
+    layer->setBackgroundColor(gfx::Color::blue());
+    layer->setCornerRadius(8);
+    layer->setMaskedCorners(minXMinYCorner | maxXMaxYCorner);
+    auto bitmap = render::LayerRenderer::render(*layer, 2, 0);
+    ASSERT_EQ(bitmap->width(), 32);
+    EXPECT_EQ(at(*bitmap, 0, 0), clear) << "top left is rounded";
+    EXPECT_EQ(at(*bitmap, 31, 31), clear) << "bottom right is rounded";
+    EXPECT_EQ(at(*bitmap, 31, 0), blue) << "top right stays square";
+    EXPECT_EQ(at(*bitmap, 0, 31), blue) << "bottom left stays square";
+}
+
+TEST_F(LayerRendererTest, StrokeEndDrawsPartOfThePath) {
+    auto line = ShapeLayer::make();
+    line->setFrame({0, 0, 20, 10});
+    gfx::BezierPath path;
+    path.moveTo({0, 5});
+    path.lineTo({20, 5});
+    line->setPath(path);
+    line->setStrokeColor(gfx::Color::red());
+    line->setLineWidth(2);
+    line->setStrokeEnd(0.5);
+    auto bitmap = render::LayerRenderer::render(*line, 1, 0);
+    for (int x : {0, 5, 9})
+        for (int y : {4, 5})
+            EXPECT_EQ(at(*bitmap, x, y), red) << x << ", " << y;
+    for (int x : {10, 15, 19})
+        EXPECT_EQ(at(*bitmap, x, 4), clear) << x;
+    EXPECT_EQ(at(*bitmap, 5, 3), clear) << "the line is two pixels high";
+    EXPECT_EQ(at(*bitmap, 5, 6), clear);
+
+    // The same stroke animated: a quarter of the way through 0 -> 1 draws 5 points.
+    auto grow = BasicAnimation::make("strokeEnd");
+    grow->fromValue = 0.0, grow->toValue = 1.0, grow->duration = 1.0, grow->beginTime = 1.0;
+    line->addAnimation(grow, "grow");
+    bitmap = render::LayerRenderer::render(*line, 1, 1.25);
+    EXPECT_EQ(at(*bitmap, 4, 4), red);
+    EXPECT_EQ(at(*bitmap, 5, 4), clear);
+}
+
+TEST_F(LayerRendererTest, SublayersOpacityBordersAndClipping) {
+    auto root = Layer::make();
+    root->setFrame({0, 0, 10, 10});
+    root->setMasksToBounds(true);
+    auto child = Layer::make();
+    child->setFrame({5, 5, 10, 10});
+    child->setBackgroundColor(gfx::Color::white());
+    child->setOpacity(0.5);
+    root->addSublayer(child);
+    auto bitmap = render::LayerRenderer::render(*root, 1, 0);
+    EXPECT_EQ(at(*bitmap, 4, 4), clear);
+    Pixel half = at(*bitmap, 7, 7);
+    EXPECT_NEAR(half.a, 128, 1);
+    EXPECT_EQ(half.r, half.a) << "premultiplied white";
+
+    auto framed = Layer::make();
+    framed->setFrame({0, 0, 10, 10});
+    framed->setBorderWidth(2);
+    framed->setBorderColor(gfx::Color::red());
+    bitmap = render::LayerRenderer::render(*framed, 1, 0);
+    EXPECT_EQ(at(*bitmap, 0, 5), red);
+    EXPECT_EQ(at(*bitmap, 1, 5), red);
+    EXPECT_EQ(at(*bitmap, 2, 5), clear) << "the border lies inside the bounds";
+}
+
+TEST_F(LayerRendererTest, ViewsRenderAtTheScreensScale) {
+    Screen::main().setScale(2);
+    auto view = View::make({0, 0, 40, 40});
+    view->setBackgroundColor(gfx::Color::blue());
+    auto image = render::LayerRenderer::image(*view);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->size(), (gfx::Size{40, 40}));
+    EXPECT_EQ(image->bitmap()->width(), 80);
+    EXPECT_EQ(image->scale(), 2);
+    Screen::main().setScale(3);
+}
+
+TEST_F(LayerRendererTest, WritesPngFilesWhole) {
+    auto layer = Layer::make();
+    layer->setFrame({0, 0, 4, 4});
+    layer->setBackgroundColor(gfx::Color::red());
+    auto bitmap = render::LayerRenderer::render(*layer, 1, 0);
+    auto file = home.path() / "red.png";
+    render::PngWriter::write(*bitmap, file);
+    std::ifstream in(file, std::ios::binary);
+    char signature[4] = {};
+    in.read(signature, 4);
+    EXPECT_EQ(std::string(signature + 1, 3), "PNG");
+    EXPECT_THROW(render::PngWriter::write(*bitmap, home.path() / "missing" / "red.png"), std::runtime_error);
+}
