@@ -1,5 +1,9 @@
 #pragma once
 // The tiny compiled models written by tools/make-test-models, and a scratch folder for variants.
+#include "platform/ml/Error.h"
+
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -9,6 +13,17 @@ namespace mltest {
 
 inline std::filesystem::path fixture(const std::string& name) {
     return std::filesystem::path(VELMIRA_SOURCE_DIR) / "tests/platform/ml/fixtures" / (name + ".mlmodelc");
+}
+
+// The ml::Error that RUN throws; a failure of the test when it throws none.
+template <typename Run> ml::Error thrownError(Run run) {
+    try {
+        run();
+    } catch (const ml::Error& error) {
+        return error;
+    }
+    ADD_FAILURE() << "no error was thrown";
+    return ml::Error(ml::Error::Code::predictionFailed, "(none)");
 }
 
 // A fresh folder removed again when the test ends.

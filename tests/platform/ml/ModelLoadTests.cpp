@@ -12,20 +12,10 @@
 using namespace ml;
 using mltest::fixture;
 using mltest::ScratchFolder;
+using mltest::thrownError;
 using testing::HasSubstr;
 
 namespace {
-
-// Runs LOAD and returns the error it throws; fails the test when it throws none.
-template <typename Load> Error loadError(Load load) {
-    try {
-        load();
-    } catch (const Error& error) {
-        return error;
-    }
-    ADD_FAILURE() << "no error was thrown";
-    return Error(Error::Code::predictionFailed, "");
-}
 
 const char* swapInput = R"({"name": "image", "type": "image", "width": 4, "height": 4, "range": [0, 1]})";
 const char* swapOutput = R"({"name": "swapped", "type": "image"})";
@@ -67,14 +57,14 @@ TEST(ModelLoad, TheNetworkFileNamesItsInputsAndOutputsWithoutItsWeights) {
 
 TEST(ModelLoad, AMissingFolderOrNetworkIsAMissingModel) {
     ScratchFolder scratch;
-    auto error = loadError([&] { Model::load(scratch.path() / "absent.mlmodelc"); });
+    auto error = thrownError([&] { Model::load(scratch.path() / "absent.mlmodelc"); });
     EXPECT_EQ(error.code(), Error::Code::modelMissing);
     EXPECT_THAT(error.description(), HasSubstr("No compiled model at"));
     EXPECT_THAT(error.description(), HasSubstr("absent.mlmodelc"));
 
     const auto folder = scratch.copyOf("swap");
     std::filesystem::remove(folder / "model.onnx");
-    error = loadError([&] { Model::load(folder); });
+    error = thrownError([&] { Model::load(folder); });
     EXPECT_EQ(error.code(), Error::Code::modelMissing);
     EXPECT_THAT(error.description(), HasSubstr("has no model.onnx"));
 }
@@ -84,7 +74,7 @@ TEST(ModelLoad, AnUnreadableNetworkSaysSo) {
     const auto folder = scratch.copyOf("swap");
     for (const char* bytes : {"not a network at all", ""}) {
         std::ofstream(folder / "model.onnx", std::ios::trunc | std::ios::binary) << bytes;
-        const auto error = loadError([&] { Model::load(folder); });
+        const auto error = thrownError([&] { Model::load(folder); });
         EXPECT_EQ(error.code(), Error::Code::networkUnreadable) << error.description();
         EXPECT_THAT(error.description(), HasSubstr("Cannot read the network"));
     }
@@ -112,7 +102,7 @@ TEST(ModelLoad, AMalformedDescriptionNamesTheProblem) {
     for (const auto& c : cases) {
         ScratchFolder scratch;
         const auto folder = scratch.copyOf("swap", c.json.empty() ? " " : c.json);
-        const auto error = loadError([&] { Model::load(folder); });
+        const auto error = thrownError([&] { Model::load(folder); });
         EXPECT_EQ(error.code(), Error::Code::descriptionInvalid) << c.json;
         EXPECT_THAT(error.description(), HasSubstr(c.expected)) << c.json;
         EXPECT_THAT(error.description(), HasSubstr("features.json")) << c.json;
@@ -149,7 +139,7 @@ TEST(ModelLoad, ADescriptionThatDoesNotFitTheNetworkIsAMismatch) {
     for (const auto& c : cases) {
         ScratchFolder scratch;
         const auto folder = scratch.copyOf(c.fixture, c.json);
-        const auto error = loadError([&] { Model::load(folder); });
+        const auto error = thrownError([&] { Model::load(folder); });
         EXPECT_EQ(error.code(), Error::Code::descriptionMismatch) << c.json;
         EXPECT_THAT(error.description(), HasSubstr(c.expected)) << c.json;
     }
