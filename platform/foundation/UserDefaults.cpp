@@ -65,24 +65,30 @@ UserDefaults& UserDefaults::standard() {
 
 void UserDefaults::reloadStandard() {
     UserDefaults& defaults = standard();
-    std::lock_guard lock(defaults.mutex_);
-    defaults.file_ = standardFilePath();
-    defaults.values_.clear();
-    defaults.load();
+    std::string problem;
+    {
+        std::lock_guard lock(defaults.mutex_);
+        defaults.file_ = standardFilePath();
+        defaults.values_.clear();
+        problem = defaults.load();
+    }
+    if (!problem.empty())
+        Console::print(problem);
 }
 
 fs::path UserDefaults::standardFilePath() { return UserDirectories::applicationConfigDirectory() / "defaults.json"; }
 
 UserDefaults::UserDefaults(fs::path file) : file_(std::move(file)) {
-    std::lock_guard lock(mutex_);
-    load();
+    // Printed outside the lock, as every console line here: the console has a lock of its own.
+    if (std::string problem = load(); !problem.empty())
+        Console::print(problem);
 }
 
-void UserDefaults::load() {
+std::string UserDefaults::load() {
     std::error_code error;
     const auto status = fs::status(file_, error);
     if (status.type() == fs::file_type::not_found)
-        return;
+        return {};
     std::string problem;
     std::optional<Json> document;
     if (!fs::is_regular_file(status)) {
@@ -104,9 +110,8 @@ void UserDefaults::load() {
     }
     if (!document) {
         auto aside = moveAside(file_);
-        Console::print("UserDefaults: could not read " + file_.string() + " (" + problem + "); starting empty" +
-                       (aside ? ", the file was moved to " + aside->string() : ", the file could not be moved aside"));
-        return;
+        return "UserDefaults: could not read " + file_.string() + " (" + problem + "); starting empty" +
+               (aside ? ", the file was moved to " + aside->string() : ", the file could not be moved aside");
     }
     // Values of other kinds (null, arrays, objects) are not ours: they are left out.
     for (const auto& [key, value] : *document->objectValue()) {
@@ -119,16 +124,18 @@ void UserDefaults::load() {
         else if (auto s = value.stringValue())
             values_[key] = *s;
     }
+    return {};
 }
 
-void UserDefaults::save() const {
+std::string UserDefaults::save() const {
     Json::Object object;
     for (const auto& [key, value] : values_)
         std::visit([&, &key = key](const auto& v) { object.emplace(key, Json(v)); }, value);
     std::error_code error;
     fs::create_directories(file_.parent_path(), error);
     if (!FileManager::defaultManager().writeAtomically(file_, Json(std::move(object)).serialized(true) + "\n", &error))
-        Console::print("UserDefaults: could not save " + file_.string() + " (" + error.message() + ")");
+        return "UserDefaults: could not save " + file_.string() + " (" + error.message() + ")";
+    return {};
 }
 
 const UserDefaults::Value* UserDefaults::find(const std::string& key) const {
@@ -137,12 +144,17 @@ const UserDefaults::Value* UserDefaults::find(const std::string& key) const {
 }
 
 void UserDefaults::set(const std::string& key, Value value) {
-    std::lock_guard lock(mutex_);
-    auto found = values_.find(key);
-    if (found != values_.end() && found->second == value)
-        return; // unchanged: nothing to write
-    values_[key] = std::move(value);
-    save();
+    std::string problem;
+    {
+        std::lock_guard lock(mutex_);
+        auto found = values_.find(key);
+        if (found != values_.end() && found->second == value)
+            return; // unchanged: nothing to write
+        values_[key] = std::move(value);
+        problem = save();
+    }
+    if (!problem.empty())
+        Console::print(problem);
 }
 
 bool UserDefaults::boolForKey(const std::string& key) const {
@@ -208,9 +220,14 @@ void UserDefaults::setNumber(const std::string& key, const Number& value) {
 }
 
 void UserDefaults::removeObject(const std::string& key) {
-    std::lock_guard lock(mutex_);
-    if (values_.erase(key))
-        save();
+    std::string problem;
+    {
+        std::lock_guard lock(mutex_);
+        if (values_.erase(key))
+            problem = save();
+    }
+    if (!problem.empty())
+        Console::print(problem);
 }
 
 } // namespace foundation

@@ -52,9 +52,10 @@ public:
     using Value = std::variant<bool, std::int64_t, double, std::string>;
 
 private:
-    void load();
+    // Each returns the console line to print about a problem, or nothing.
+    std::string load();
+    std::string save() const;
     void set(const std::string& key, Value value);
-    void save() const;
     const Value* find(const std::string& key) const;
 
     mutable std::mutex mutex_;
