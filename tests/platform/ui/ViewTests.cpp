@@ -69,13 +69,14 @@ TEST_F(ViewTest, HitTestingSkipsHiddenDisabledAndTransparentViewsAndFollowsTrans
     // Scaled to half about its centre (100, 100): it now covers 75..125.
     above->setTransform(gfx::AffineTransform::scale(0.5, 0.5));
     EXPECT_EQ(root->hitTest({70, 70}), below);
-    EXPECT_EQ(root->hitTest({80, 80}), child) << "the child's 10 points are 5 on screen, from 75";
+    EXPECT_EQ(root->hitTest({77, 77}), child) << "the child's 10 points are 5 on screen, from 75";
+    EXPECT_EQ(root->hitTest({81, 81}), above);
     EXPECT_EQ(root->hitTest({120, 120}), above);
 
     // A quarter turn maps the child's corner to the other side.
     above->setTransform(gfx::AffineTransform::rotation(std::numbers::pi / 2));
     EXPECT_EQ(root->hitTest({145, 55}), child);
-    EXPECT_EQ(root->hitTest({55, 55}), below);
+    EXPECT_EQ(root->hitTest({55, 55}), above);
 }
 
 TEST_F(ViewTest, ViewsAnimatingWithoutInteractionTakeNoTouches) {
