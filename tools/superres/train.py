@@ -6,13 +6,14 @@ shrinks every high-resolution patch with an antialiased bicubic filter to make t
 input, and minimises the L1 distance between the network's enlargement and the patch. Training
 stops after a wall-clock budget; the learning rate follows a cosine curve over that budget.
 Checkpoints go to tools/work/superres/NAME.pt every few minutes, so an interrupted run resumes
-with --resume.
+with --resume; so does one stopped with Ctrl-C or SIGTERM.
 
 Usage: tools/superres/train.py sr_light [--minutes M] [--threads N] [--resume] [--no-export]
 """
 import argparse
 import math
 import os
+import signal
 import sys
 import time
 
@@ -157,29 +158,36 @@ def main():
           f"validation bicubic {val_bicubic:.2f} dB", flush=True)
     last_log = last_checkpoint = time.time()
     running = 0.0
-    while elapsed() < budget_s:
-        lr_now = learning_rate(config["learningRate"], step, elapsed() / budget_s)
-        for group in optimizer.param_groups:
-            group["lr"] = lr_now
-        hr = sampler.batch(config["batch"])
-        loss = F.l1_loss(net(shrink(hr, scale)), hr) / 255.0
-        optimizer.zero_grad()
-        loss.backward()
-        optimizer.step()
-        running = 0.98 * running + 0.02 * loss.item() if step else loss.item()
-        step += 1
-        now = time.time()
-        if now - last_log >= LOG_EVERY_S:
-            last_log = now
-            net.eval()
-            with torch.no_grad():
-                val = psnr(net(val_lr), val_hr)
-            net.train()
-            print(f"step {step} {elapsed() / 60:.1f} min lr {lr_now:.2e} loss {running:.5f} "
-                  f"validation {val:.2f} dB ({val - val_bicubic:+.2f} over bicubic)", flush=True)
-        if now - last_checkpoint >= CHECKPOINT_EVERY_S:
-            last_checkpoint = now
-            save()
+    # Stopping (Ctrl-C or SIGTERM) keeps the progress: --resume continues from there.
+    signal.signal(signal.SIGTERM, signal.default_int_handler)
+    try:
+        while elapsed() < budget_s:
+            lr_now = learning_rate(config["learningRate"], step, elapsed() / budget_s)
+            for group in optimizer.param_groups:
+                group["lr"] = lr_now
+            hr = sampler.batch(config["batch"])
+            loss = F.l1_loss(net(shrink(hr, scale)), hr) / 255.0
+            optimizer.zero_grad()
+            loss.backward()
+            optimizer.step()
+            running = 0.98 * running + 0.02 * loss.item() if step else loss.item()
+            step += 1
+            now = time.time()
+            if now - last_log >= LOG_EVERY_S:
+                last_log = now
+                net.eval()
+                with torch.no_grad():
+                    val = psnr(net(val_lr), val_hr)
+                net.train()
+                print(f"step {step} {elapsed() / 60:.1f} min lr {lr_now:.2e} loss {running:.5f} "
+                      f"validation {val:.2f} dB ({val - val_bicubic:+.2f} over bicubic)", flush=True)
+            if now - last_checkpoint >= CHECKPOINT_EVERY_S:
+                last_checkpoint = now
+                save()
+    except KeyboardInterrupt:
+        save()
+        print(f"stopped at step {step}, {elapsed() / 60:.1f} min; --resume continues", flush=True)
+        return
     save()
     print(f"done: {step} steps in {elapsed() / 60:.1f} min", flush=True)
     if not args.no_export:
