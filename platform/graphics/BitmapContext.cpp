@@ -1,6 +1,7 @@
 #include "platform/graphics/BitmapContext.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -78,10 +79,19 @@ void convertOpaqueRow(const PixelLayout& from, const uint8_t* s, const PixelLayo
             d[ro] = d[go] = d[bo] = s[x], d[fo] = 255;
         return;
     }
-    int ri = from.redIndex(), gi = from.greenIndex(), bi = from.blueIndex();
+    // Four bytes to four: move whole 32-bit words with shifts. The shift of byte i depends on the
+    // machine's byte order, so the bytes land at the same memory offsets on any machine.
+    auto shiftOf = [](int byteIndex) {
+        return unsigned(std::endian::native == std::endian::little ? 8 * byteIndex : 8 * (3 - byteIndex));
+    };
+    unsigned rs = shiftOf(from.redIndex()), gs = shiftOf(from.greenIndex()), bs = shiftOf(from.blueIndex());
+    unsigned rd = shiftOf(ro), gd = shiftOf(go), bd = shiftOf(bo);
+    uint32_t opaque = 0xFFu << shiftOf(fo);
     for (int x = 0; x < count; ++x, s += 4, d += 4) {
-        uint8_t r = s[ri], g = s[gi], b = s[bi];
-        d[ro] = r, d[go] = g, d[bo] = b, d[fo] = 255;
+        uint32_t in, out;
+        std::memcpy(&in, s, 4);
+        out = ((in >> rs) & 0xFF) << rd | ((in >> gs) & 0xFF) << gd | ((in >> bs) & 0xFF) << bd | opaque;
+        std::memcpy(d, &out, 4);
     }
 }
 
