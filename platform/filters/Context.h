@@ -4,16 +4,13 @@
 // pixels between the operations (see Node.h). Nothing is cached between renders.
 #include "platform/filters/Image.h"
 #include "platform/filters/Pixels.h"
+#include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Geometry.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
-
-namespace gfx {
-class Bitmap;
-}
 
 namespace filters {
 

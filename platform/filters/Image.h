@@ -8,13 +8,10 @@
 // Images are shared and immutable, and safe to use from any thread.
 #include "platform/filters/Node.h"
 #include "platform/filters/Pixels.h"
+#include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Geometry.h"
 
 #include <memory>
-
-namespace gfx {
-class Bitmap;
-}
 
 namespace filters {
 
