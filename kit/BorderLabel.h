@@ -1,0 +1,27 @@
+#pragma once
+// A label with a rounded border whose settings reach the layer only when it is drawn: until its
+// next drawing pass a new corner radius, border colour or border width does not show.
+#include "platform/ui/Label.h"
+
+class BorderLabel : public ui::Label {
+public:
+    explicit BorderLabel(const gfx::Rect& frame = {}) : Label(frame) {}
+    static std::shared_ptr<BorderLabel> make(const gfx::Rect& frame = {}) { return std::make_shared<BorderLabel>(frame); }
+
+    static const ui::ClassInfo& staticClassInfo();
+    const ui::ClassInfo& classInfo() const override { return staticClassInfo(); }
+
+    double cornerRadius() const { return cornerRadius_; }
+    void setCornerRadius(double radius) { cornerRadius_ = radius; }
+    gfx::Color borderColor() const { return borderColor_; }
+    void setBorderColor(const gfx::Color& color) { borderColor_ = color; }
+    double borderWidth() const { return borderWidth_; }
+    void setBorderWidth(double width) { borderWidth_ = width; }
+
+    void draw(ui::DrawingContext& context, const gfx::Rect& rect) override;
+
+private:
+    double cornerRadius_ = 0;
+    gfx::Color borderColor_ = gfx::Color::clear();
+    double borderWidth_ = 0;
+};

@@ -1,0 +1,3 @@
+#pragma once
+// Makes the interface kit's controls known to scene files by their class names.
+void registerKitClasses();
