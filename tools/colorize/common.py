@@ -115,9 +115,11 @@ class ColorizerCore(nn.Module):
     distribution (softmax of logits / T, then the mean bin centre), upsampled x4 bilinearly and put
     back together with the input's own luminance."""
 
-    def __init__(self, net, centres, temperature):
+    def __init__(self, net, centres, temperature, bin_bias=None):
         super().__init__()
         self.net = net
+        if bin_bias is not None:  # folded into the head: a fixed shift of each bin's logit
+            self.net.head.bias.data += torch.as_tensor(bin_bias, dtype=torch.float32)
         q = centres.shape[0]
         self.luma = nn.Conv2d(3, 1, 1, bias=False)
         self.luma.weight.data = torch.tensor(RGB_TO_YCBCR[0], dtype=torch.float32).view(1, 3, 1, 1)
@@ -135,6 +137,18 @@ class ColorizerCore(nn.Module):
         p = torch.softmax(logits * self.inv_t, dim=1)
         cbcr = F.interpolate(self.mean(p), scale_factor=4.0, mode="bilinear", align_corners=False)
         return self.to_rgb(torch.cat([y, cbcr], 1))
+
+
+def rebalance_bias(weights, trained_lambda, wanted_lambda):
+    """Logit shifts that turn a network trained with the class-rebalancing weights of
+    `trained_lambda` into one that predicts as if trained with `wanted_lambda` (1 = no
+    rebalancing). Weighting the loss by w(c) makes the network predict w(c) p(c | luminance)
+    up to a constant, so adding log w'(c) - log w(c) to the logits swaps the weights."""
+    q = len(weights)
+    v = 1.0 / np.asarray(weights, dtype=np.float64)
+    prior = (v / v.sum() - trained_lambda / q) / (1 - trained_lambda)
+    wanted = 1.0 / ((1 - wanted_lambda) * prior + wanted_lambda / q)
+    return np.log(wanted) - np.log(np.asarray(weights, dtype=np.float64))
 
 
 class ColorizerTail(nn.Module):

@@ -21,13 +21,18 @@ OPSET = 13  # Softmax over one axis (the bins) needs 13's meaning of the axis.
 TILE_MAX = 500
 
 
-def load_core(checkpoint, temperature=None):
+def load_core(checkpoint, temperature=None, rebalance=None):
+    """The shipped core from a training checkpoint; temperature and rebalance (the class
+    rebalancing strength the predictions should reflect) default to settings.json's."""
     ck = torch.load(checkpoint)
     s = ck["settings"]
     net = common.ChromaNet(len(ck["centres"]), s["width"])
     net.load_state_dict(ck["net"])
-    t = s["temperature"] if temperature is None else temperature
-    return common.ColorizerCore(net, ck["centres"], t).eval()
+    current = common.load_settings()
+    t = current["temperature"] if temperature is None else temperature
+    lam = current.get("export_rebalance_lambda", s["rebalance_lambda"]) if rebalance is None else rebalance
+    bias = common.rebalance_bias(ck["weights"], s["rebalance_lambda"], lam)
+    return common.ColorizerCore(net, ck["centres"], t, bias).eval()
 
 
 def image_feature(name, **size):
@@ -87,10 +92,13 @@ def main():
     ap.add_argument("--checkpoint", default=os.path.join(common.WORK, "checkpoint.pt"))
     ap.add_argument("--temperature", type=float, default=None,
                     help="annealed-mean temperature (default: settings.json)")
+    ap.add_argument("--rebalance", type=float, default=None,
+                    help="class-rebalancing strength to predict with, 0.5 as trained .. 1 none "
+                         "(default: settings.json's export_rebalance_lambda)")
     ap.add_argument("--out", default=os.path.join(common.REPO, "resources", "models"))
     args = ap.parse_args()
     os.makedirs(args.out, exist_ok=True)
-    core = load_core(args.checkpoint, args.temperature)
+    core = load_core(args.checkpoint, args.temperature, args.rebalance)
     for path in (export_core(core, args.out), export_tail(args.out)):
         print(f"{path}: {os.path.getsize(path)} bytes")
 
