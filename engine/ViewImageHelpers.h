@@ -1,0 +1,10 @@
+#pragma once
+// A view as an image: what its layer tree shows now.
+#include "platform/ui/Image.h"
+#include "platform/ui/View.h"
+
+#include <memory>
+
+// An image of the view's bounds at the main screen's scale: the view's layer tree as currently
+// drawn (laid out and drawn first where needed). Nothing for a view without area.
+std::shared_ptr<ui::Image> renderedImage(ui::View& view);
