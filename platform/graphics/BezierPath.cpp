@@ -7,6 +7,8 @@ namespace gfx {
 namespace {
 
 constexpr double pi = std::numbers::pi;
+// Lengths and positions along the path are measured on a fine flattening.
+constexpr double measuringTolerance = 0.002;
 
 Point lerp(Point a, Point b, double t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
 double distance(Point a, Point b) { return std::hypot(b.x - a.x, b.y - a.y); }
@@ -230,7 +232,7 @@ std::vector<BezierPath::Polyline> BezierPath::flattened(double tolerance) const 
 
 double BezierPath::length() const {
     double total = 0;
-    for (const Polyline& line : flattened())
+    for (const Polyline& line : flattened(measuringTolerance))
         total += polylineLength(line);
     return total;
 }
@@ -239,7 +241,7 @@ BezierPath BezierPath::trimmed(double startFraction, double endFraction) const {
     startFraction = std::clamp(startFraction, 0.0, 1.0);
     endFraction = std::clamp(endFraction, 0.0, 1.0);
     BezierPath result;
-    std::vector<Polyline> lines = flattened();
+    std::vector<Polyline> lines = flattened(measuringTolerance);
     double total = 0;
     for (const Polyline& line : lines)
         total += polylineLength(line);
@@ -275,7 +277,7 @@ BezierPath BezierPath::trimmed(double startFraction, double endFraction) const {
 }
 
 Point BezierPath::pointAtFraction(double fraction) const {
-    std::vector<Polyline> lines = flattened();
+    std::vector<Polyline> lines = flattened(measuringTolerance);
     if (lines.empty())
         return elements_.empty() ? Point{} : elements_.front().point;
     double total = 0;
