@@ -6,8 +6,9 @@
 //   Steps        the same work split into its steps, each reported as a counter in seconds:
 //                redraw_in (photo to the 512 x 512 buffer), load (the model), predict (the
 //                network alone), redraw_out (output buffer back to the photo's size).
-//   Prediction   the network alone on a model loaded once, for comparison with ONNX Runtime on
-//                the same file (bench/ort/compare runs both).
+//   Prediction   the network alone on a model loaded once (warm), and the counter "cold": load
+//                and first pass; for comparison with ONNX Runtime on the same file
+//                (bench/ort/compare runs both).
 #include "engine/VLImageScaler.h"
 #include "engine/sr_heavy.h"
 #include "engine/sr_light.h"
@@ -116,11 +117,14 @@ void Steps(benchmark::State& state) {
 template <class Model, class Input>
 void Prediction(benchmark::State& state) {
     try {
-        const Model model(ml::ModelConfiguration{});
         VLImageScaler scaler;
         const auto buffer = scaler.preprocessForScaling(*photoOfSize(1000, 750));
         std::shared_ptr<video::PixelBuffer> output;
-        timedPrediction<Model, Input>(model, buffer, output); // the first forward pass sets up the network
+        // Cold: the load and the first forward pass, which sets the network up; what a run pays.
+        const auto start = std::chrono::steady_clock::now();
+        const Model model(ml::ModelConfiguration{});
+        timedPrediction<Model, Input>(model, buffer, output);
+        state.counters["cold"] = secondsSince(start);
         for (auto _ : state)
             state.SetIterationTime(timedPrediction<Model, Input>(model, buffer, output));
     } catch (...) {

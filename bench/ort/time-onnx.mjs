@@ -2,10 +2,9 @@
 // own model runtime on the same file.
 //
 // usage: node time-onnx.mjs MODEL.onnx [RUNS]
-// The first run is included in the list; compare the warm ones.
 // Feeds every input a tensor of its declared shape (named dimensions become 512) filled with
-// values in 0..255 and prints one JSON line: the session creation time and each run's time, in
-// seconds.
+// values in 0..255 and prints one JSON line, in seconds: the session creation, each run (the
+// first one included), the cold total (creation and first run) and the best warm run.
 import { availableParallelism } from "node:os";
 import { performance } from "node:perf_hooks";
 import ort from "onnxruntime-node";
@@ -42,4 +41,13 @@ for (let i = 0; i < runs; i += 1) {
   await session.run(feeds);
   runSeconds.push((performance.now() - start) / 1000);
 }
-console.log(JSON.stringify({ runtime: "onnxruntime-node " + ort.env.versions.common, threads, loadSeconds, runSeconds }));
+const warm = runSeconds.slice(1);
+console.log(JSON.stringify({
+  runtime: "onnxruntime-node " + ort.env.versions.common,
+  threads,
+  loadSeconds,
+  runSeconds,
+  // A model loaded for one prediction, as the application does: session creation and first run.
+  coldSeconds: loadSeconds + runSeconds[0],
+  bestWarmSeconds: warm.length ? Math.min(...warm) : null,
+}));
