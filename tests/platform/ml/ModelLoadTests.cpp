@@ -55,7 +55,7 @@ TEST(ModelLoad, TheNetworkFileNamesItsInputsAndOutputsWithoutItsWeights) {
     EXPECT_EQ(flexible.inputs[0].dimensions, (std::vector<std::optional<int64_t>>{1, 3, std::nullopt, std::nullopt}));
 }
 
-TEST(ModelLoad, AMissingFolderOrNetworkIsAMissingModel) {
+TEST(ModelLoad, AMissingFolderNetworkOrDescriptionSaysWhichIsMissing) {
     ScratchFolder scratch;
     auto error = thrownError([&] { Model::load(scratch.path() / "absent.mlmodelc"); });
     EXPECT_EQ(error.code(), Error::Code::modelMissing);
@@ -67,6 +67,12 @@ TEST(ModelLoad, AMissingFolderOrNetworkIsAMissingModel) {
     error = thrownError([&] { Model::load(folder); });
     EXPECT_EQ(error.code(), Error::Code::modelMissing);
     EXPECT_THAT(error.description(), HasSubstr("has no model.onnx"));
+
+    const auto undescribed = scratch.copyOf("identity");
+    std::filesystem::remove(undescribed / "features.json");
+    error = thrownError([&] { Model::load(undescribed); });
+    EXPECT_EQ(error.code(), Error::Code::descriptionInvalid);
+    EXPECT_THAT(error.description(), HasSubstr("Cannot read the model description"));
 }
 
 TEST(ModelLoad, AnUnreadableNetworkSaysSo) {
