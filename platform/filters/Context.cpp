@@ -1,13 +1,15 @@
 #include "platform/filters/Context.h"
 
+#include "platform/filters/WorkerPool.h"
 #include "platform/graphics/Bitmap.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <new>
 #include <atomic>
-#include <thread>
-#include <vector>
+#include <cstdlib>
+
+#include <sys/mman.h>
 
 namespace filters {
 
@@ -17,14 +19,30 @@ bool renderable(const gfx::Rect& rect, const Region& region) {
     return !isInfinite(rect) && !region.isEmpty() && region.area() <= Context::kMaxPixels;
 }
 
+// Memory for a rendered bitmap. Touching fresh memory costs a page fault per page, which for a
+// photo-sized bitmap costs more than rendering it; large pages cut the faults 512-fold.
+std::shared_ptr<std::uint8_t> allocatePixels(std::size_t bytes) {
+    constexpr std::size_t kLargePage = std::size_t(2) << 20;
+    if (bytes < kLargePage) {
+        std::shared_ptr<std::uint8_t[]> small(new (std::nothrow) std::uint8_t[bytes]);
+        return small ? std::shared_ptr<std::uint8_t>(small, small.get()) : nullptr;
+    }
+    std::size_t rounded = (bytes + kLargePage - 1) / kLargePage * kLargePage;
+    auto* memory = static_cast<std::uint8_t*>(std::aligned_alloc(kLargePage, rounded));
+    if (!memory)
+        return nullptr;
+    ::madvise(memory, rounded, MADV_HUGEPAGE); // only advice: without large pages it still works
+    return std::shared_ptr<std::uint8_t>(memory, [](std::uint8_t* p) { std::free(p); });
+}
+
 // Premultiplied floats to bytes: alpha held to 0..1, colour to 0..alpha, then v * 255 rounded.
 __attribute__((target_clones("arch=x86-64-v3", "default")))
-void writeRow(const float* in, std::uint8_t* out, int width) {
+void writeRow(const float* __restrict in, std::uint8_t* __restrict out, int width) {
     for (int i = 0; i < width; ++i, in += 4, out += 4) {
-        float a = std::clamp(in[3], 0.0f, 1.0f);
-        for (int c = 0; c < 3; ++c)
-            out[c] = std::uint8_t(std::clamp(in[c], 0.0f, a) * 255.0f + 0.5f);
-        out[3] = std::uint8_t(a * 255.0f + 0.5f);
+        float a = std::min(std::max(in[3], 0.0f), 1.0f);
+        const float limit[4] = {a, a, a, 1.0f};
+        for (int c = 0; c < 4; ++c)
+            out[c] = std::uint8_t(std::min(std::max(in[c], 0.0f), limit[c]) * 255.0f + 0.5f);
     }
 }
 
@@ -35,32 +53,26 @@ bool Context::renderTiles(const Node& node, const Region& region,
     const int tileWidth = std::max(options_.tileWidth, 1), tileHeight = std::max(options_.tileHeight, 1);
     const int columns = (region.width + tileWidth - 1) / tileWidth;
     const int rows = (region.height + tileHeight - 1) / tileHeight;
-    const int tiles = columns * rows;
-    int threads = options_.threads > 0 ? options_.threads : int(std::thread::hardware_concurrency());
-    threads = std::clamp(threads, 1, tiles);
+    WorkerPool& pool = WorkerPool::shared();
+    const int threads = options_.threads > 0 ? options_.threads : pool.size();
 
-    std::atomic<int> next{0};
     std::atomic<bool> failed{false};
-    auto work = [&] {
+    pool.parallelFor(columns * rows, threads, [&](int t) {
+        if (failed)
+            return;
+        // Each thread keeps its working memory from render to render.
+        thread_local Scratch scratch;
         try {
-            Scratch scratch;
-            for (int t = next++; t < tiles && !failed; t = next++) {
-                int x = region.x + (t % columns) * tileWidth, y = region.y + (t / columns) * tileHeight;
-                Region tile{x, y, std::min(tileWidth, region.maxX() - x), std::min(tileHeight, region.maxY() - y)};
-                Scratch::Mark mark(scratch);
-                Tile pixels = scratch.tile(tile.width, tile.height);
-                node.render(tile, pixels, scratch);
-                sink(tile, pixels);
-            }
+            int x = region.x + (t % columns) * tileWidth, y = region.y + (t / columns) * tileHeight;
+            Region tile{x, y, std::min(tileWidth, region.maxX() - x), std::min(tileHeight, region.maxY() - y)};
+            Scratch::Mark mark(scratch);
+            Tile pixels = scratch.tile(tile.width, tile.height);
+            node.render(tile, pixels, scratch);
+            sink(tile, pixels);
         } catch (...) {
             failed = true;
         }
-    };
-    std::vector<std::jthread> helpers;
-    for (int i = 1; i < threads; ++i)
-        helpers.emplace_back(work);
-    work();
-    helpers.clear(); // joins
+    });
     return !failed;
 }
 
@@ -85,7 +97,7 @@ std::shared_ptr<const gfx::Bitmap> Context::createBitmap(const Image& image, con
     if (!renderable(rect, region) || region.width > gfx::Bitmap::maxDimension || region.height > gfx::Bitmap::maxDimension)
         return nullptr;
     const std::size_t bytesPerRow = std::size_t(4) * region.width;
-    std::shared_ptr<std::uint8_t[]> storage(new (std::nothrow) std::uint8_t[bytesPerRow * region.height]);
+    std::shared_ptr<std::uint8_t> storage = allocatePixels(bytesPerRow * region.height);
     if (!storage)
         return nullptr;
     bool done = renderTiles(*image.node(), region, [&](const Region& tile, const Tile& source) {
@@ -96,8 +108,7 @@ std::shared_ptr<const gfx::Bitmap> Context::createBitmap(const Image& image, con
     });
     if (!done)
         return nullptr;
-    std::shared_ptr<const std::uint8_t> pixels(storage, storage.get());
-    return gfx::Bitmap::wrap(region.width, region.height, gfx::PixelLayout::rgba(), std::move(pixels), bytesPerRow);
+    return gfx::Bitmap::wrap(region.width, region.height, gfx::PixelLayout::rgba(), std::move(storage), bytesPerRow);
 }
 
 } // namespace filters

@@ -7,25 +7,28 @@ namespace filters::nodes {
 
 namespace {
 
+// Written without branches, all four lanes of a pixel alike, so that the compiler keeps a pixel
+// in one vector register.
 inline float softLight(float b, float s) {
-    b = std::clamp(b, 0.0f, 1.0f);
-    s = std::clamp(s, 0.0f, 1.0f);
-    if (s <= 0.5f)
-        return b - (1 - 2 * s) * b * (1 - b);
+    b = std::min(std::max(b, 0.0f), 1.0f);
+    s = std::min(std::max(s, 0.0f), 1.0f);
+    float darker = b - (1 - 2 * s) * b * (1 - b);
     float d = b <= 0.25f ? ((16 * b - 12) * b + 4) * b : std::sqrt(b);
-    return b + (2 * s - 1) * (d - b);
+    float lighter = b + (2 * s - 1) * (d - b);
+    return s <= 0.5f ? darker : lighter;
 }
 
 __attribute__((target_clones("arch=x86-64-v3", "default")))
-void blendRow(const float* fg, float* bg, int width) {
+void blendRow(const float* __restrict fg, float* __restrict bg, int width) {
     for (int i = 0; i < width; ++i, fg += 4, bg += 4) {
-        float as = fg[3], ab = bg[3];
-        float inverseS = as > 0 ? 1.0f / as : 0.0f, inverseB = ab > 0 ? 1.0f / ab : 0.0f;
-        for (int c = 0; c < 3; ++c) {
-            float blended = softLight(bg[c] * inverseB, fg[c] * inverseS);
-            bg[c] = fg[c] * (1 - ab) + bg[c] * (1 - as) + as * ab * blended;
-        }
-        bg[3] = as + ab - as * ab;
+        const float as = fg[3], ab = bg[3];
+        const float inverseS = as > 0 ? 1.0f / as : 0.0f, inverseB = ab > 0 ? 1.0f / ab : 0.0f;
+        float out[4];
+        for (int c = 0; c < 4; ++c)
+            out[c] = fg[c] * (1 - ab) + bg[c] * (1 - as) + as * ab * softLight(bg[c] * inverseB, fg[c] * inverseS);
+        out[3] = as + ab - as * ab;
+        for (int c = 0; c < 4; ++c)
+            bg[c] = out[c];
     }
 }
 
