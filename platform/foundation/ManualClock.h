@@ -18,7 +18,8 @@ public:
     bool advancesByItself() const override { return false; }
 
     // Moves the clock forward by SECONDS (negative values are ignored), firing every timer that
-    // falls due on the way and draining the main queue after each. Main thread only.
+    // falls due on the way and draining the main queue after each. Main thread only. A clock
+    // that is not installed only moves its time.
     void advance(double seconds);
 
 private:

@@ -39,7 +39,7 @@ public:
     // nothing is. A task that keeps posting itself keeps this busy: use runUntil() for that.
     void runPending();
     // Runs the loop until CONDITION holds or TIMEOUTSECONDS of real time have passed; returns
-    // whether the condition held. The condition is checked before each task.
+    // whether the condition held. The condition is checked before each pass over the ready work.
     bool runUntil(const std::function<bool()>& condition, double timeoutSeconds);
     // Waits at most MAXWAITSECONDS of real time for work, then runs what is ready; returns
     // whether anything ran. For a host that interleaves its own events with the loop's.
