@@ -20,6 +20,10 @@ using gfx::cairo::appendPath;
 
 void setColor(cairo_t* cr, const gfx::Color& c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
 
+// A transform that flattens everything (a scale of 0) leaves nothing to draw; Cairo must never
+// see it, since a context given a singular matrix stops drawing altogether.
+bool isDegenerate(const gfx::AffineTransform& t) { return std::abs(t.a * t.d - t.b * t.c) < 1e-12; }
+
 void setMatrix(cairo_t* cr, const gfx::AffineTransform& t) {
     cairo_matrix_t m{t.a, t.b, t.c, t.d, t.tx, t.ty};
     cairo_transform(cr, &m);
@@ -101,7 +105,13 @@ void replay(cairo_t* cr, const ui::Drawing& drawing) {
                 cairo_restore(cr), --depth;
             break;
         case Kind::concat:
-            setMatrix(cr, c.transform);
+            if (isDegenerate(c.transform)) {
+                // Nothing drawn under this transform shows: skip to the end of its save.
+                cairo_rectangle(cr, 0, 0, 0, 0);
+                cairo_clip(cr);
+            } else {
+                setMatrix(cr, c.transform);
+            }
             break;
         case Kind::clip:
             cairo_new_path(cr);
@@ -181,7 +191,7 @@ void drawContent(cairo_t* cr, const ui::Layer& layer, const ui::LayerState& s, d
     }
     if (auto shape = dynamic_cast<const ui::ShapeLayer*>(&layer))
         drawShape(cr, *shape, s);
-    if (!layer.sublayers().empty()) {
+    if (!layer.sublayers().empty() && !isDegenerate(s.sublayerTransform)) {
         cairo_save(cr);
         if (!s.sublayerTransform.isIdentity()) {
             double ax = s.bounds.origin.x + s.anchorPoint.x * s.bounds.size.width;
@@ -212,7 +222,7 @@ void drawLayer(cairo_t* cr, const ui::Layer& layer, double time, bool isRoot) {
     if (layer.isHidden())
         return;
     ui::LayerState s = layer.presentation(time);
-    if (s.opacity <= 0)
+    if (s.opacity <= 0 || (!isRoot && isDegenerate(s.transform)))
         return;
     cairo_save(cr);
     if (!isRoot)

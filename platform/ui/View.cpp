@@ -2,10 +2,12 @@
 
 #include "platform/foundation/Clock.h"
 #include "platform/ui/DrawingContext.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/LayoutConstraint.h"
 #include "platform/ui/LayoutDimension.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ui {
 
@@ -33,6 +35,7 @@ const ClassInfo& View::staticClassInfo() {
             .property<View>("clipsToBounds", &View::clipsToBounds, &View::setClipsToBounds)
             .property<View>("userInteractionEnabled", &View::isUserInteractionEnabled, &View::setUserInteractionEnabled)
             .property<View>("tag", &View::tag, &View::setTag)
+            .property<View>("accessibilityLabel", &View::accessibilityLabel, &View::setAccessibilityLabel)
             .property<View>("tintColor", &View::tintColor, &View::setTintColor)
             .enumProperty<View>("contentMode", contentModeNames(), &View::contentMode, &View::setContentMode)
             .property<View>("layer", [](const View& v) { return v.layer(); },
@@ -51,6 +54,8 @@ View::View(const gfx::Rect& frame, std::shared_ptr<Layer> layer) : layer_(layer 
 
 View::~View() {
     layer_->setDelegate(nullptr);
+    for (auto& recognizer : gestureRecognizers_)
+        recognizer->setView(nullptr);
     for (auto& view : subviews_)
         view->superview_ = nullptr;
 }
@@ -133,6 +138,24 @@ void View::setTintColor(std::optional<gfx::Color> color) {
 void View::willChange(const std::string& keyPath, const Value& to) {
     if (ViewAnimation* block = ViewAnimation::current())
         block->animate(*layer_, keyPath, to);
+}
+
+void View::addGestureRecognizer(std::shared_ptr<GestureRecognizer> recognizer) {
+    if (!recognizer || recognizer->view().get() == this)
+        return;
+    if (auto old = recognizer->view())
+        old->removeGestureRecognizer(recognizer.get());
+    recognizer->setView(this);
+    gestureRecognizers_.push_back(std::move(recognizer));
+}
+
+void View::removeGestureRecognizer(const GestureRecognizer* recognizer) {
+    auto found = std::find_if(gestureRecognizers_.begin(), gestureRecognizers_.end(),
+                              [&](auto& r) { return r.get() == recognizer; });
+    if (found == gestureRecognizers_.end())
+        return;
+    (*found)->setView(nullptr);
+    gestureRecognizers_.erase(found);
 }
 
 void View::addSubview(std::shared_ptr<View> view) { insertSubview(std::move(view), subviews_.size()); }
@@ -316,7 +339,10 @@ std::shared_ptr<View> View::hitTest(gfx::Point point, const Event* event) {
     auto list = subviews_;
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
         View& child = **it;
-        gfx::Point inChild = child.layer_->model().transformToSuperlayer().inverted().apply(point);
+        gfx::AffineTransform toParent = child.layer_->model().transformToSuperlayer();
+        if (std::abs(toParent.a * toParent.d - toParent.b * toParent.c) < 1e-12)
+            continue; // scaled to nothing: there is nothing to touch
+        gfx::Point inChild = toParent.inverted().apply(point);
         if (auto hit = child.hitTest(inChild, event))
             return hit;
     }
@@ -338,7 +364,12 @@ void View::layoutSublayers(Layer&) {
     auto list = subviews_;
     for (auto& view : list)
         view->applySizeConstraints();
+    auto observer = layoutObserver_;
+    if (observer)
+        observer(false);
     layoutSubviews();
+    if (observer)
+        observer(true);
 }
 
 bool View::drawLayer(Layer&, DrawingContext& context) {
