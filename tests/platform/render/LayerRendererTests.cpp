@@ -8,6 +8,8 @@
 #include "platform/ui/AnimationScheduler.h"
 #include "platform/ui/BasicAnimation.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ShapeLayer.h"
 #include "platform/ui/View.h"
@@ -154,4 +156,69 @@ TEST_F(LayerRendererTest, WritesPngFilesWhole) {
     in.read(signature, 4);
     EXPECT_EQ(std::string(signature + 1, 3), "PNG");
     EXPECT_THROW(render::PngWriter::write(*bitmap, home.path() / "missing" / "red.png"), std::runtime_error);
+}
+
+TEST_F(LayerRendererTest, MaskLayersCutByTheirAlpha) {
+    auto layer = Layer::make();
+    layer->setFrame({0, 0, 20, 10});
+    layer->setBackgroundColor(gfx::Color::red());
+    auto mask = ShapeLayer::make();
+    mask->setFrame({0, 0, 20, 10});
+    mask->setPath(gfx::BezierPath::rect({0, 0, 10, 10})); // the left half
+    layer->setMask(mask);
+    auto bitmap = render::LayerRenderer::render(*layer, 1, 0);
+    EXPECT_EQ(at(*bitmap, 2, 5), red);
+    EXPECT_EQ(at(*bitmap, 9, 5), red);
+    EXPECT_EQ(at(*bitmap, 10, 5), clear);
+    EXPECT_EQ(at(*bitmap, 19, 5), clear);
+}
+
+TEST_F(LayerRendererTest, ImagesArePlacedByContentMode) {
+    // A 2 x 1 image, red on the left and blue on the right, in a 20 x 20 view.
+    const uint8_t pixels[] = {255, 0, 0, 255, 0, 0, 255, 255};
+    auto image = Image::make(gfx::Bitmap::copy(2, 1, gfx::PixelLayout::rgba(), pixels, 8));
+    ASSERT_TRUE(image);
+    auto view = ImageView::make({0, 0, 20, 20});
+    view->setImage(image);
+
+    view->setContentMode(ContentMode::scaleAspectFit); // 20 x 10, from y 5
+    auto bitmap = render::LayerRenderer::render(*view->layer(), 1, 0);
+    EXPECT_EQ(at(*bitmap, 10, 2), clear);
+    EXPECT_EQ(at(*bitmap, 10, 17), clear);
+    EXPECT_EQ(at(*bitmap, 2, 10).r, 255);
+    EXPECT_EQ(at(*bitmap, 17, 10).b, 255);
+
+    view->setContentMode(ContentMode::scaleToFill);
+    bitmap = render::LayerRenderer::render(*view->layer(), 1, 0);
+    EXPECT_EQ(at(*bitmap, 2, 1), red);
+    EXPECT_EQ(at(*bitmap, 17, 18), blue);
+
+    // At its own size in the middle: a 2 x 2 image of the same columns covers 9..10.
+    const uint8_t square[] = {255, 0, 0, 255, 0, 0, 255, 255, 255, 0, 0, 255, 0, 0, 255, 255};
+    view->setImage(Image::make(gfx::Bitmap::copy(2, 2, gfx::PixelLayout::rgba(), square, 8)));
+    view->setContentMode(ContentMode::center);
+    bitmap = render::LayerRenderer::render(*view->layer(), 1, 0);
+    EXPECT_EQ(at(*bitmap, 9, 8), clear);
+    EXPECT_EQ(at(*bitmap, 9, 9), red);
+    EXPECT_EQ(at(*bitmap, 9, 10), red);
+    EXPECT_EQ(at(*bitmap, 10, 10), blue);
+    EXPECT_EQ(at(*bitmap, 11, 10), clear);
+}
+
+TEST_F(LayerRendererTest, ActivityIndicatorShowsOnlyWhileAnimating) {
+    auto spinner = ActivityIndicatorView::make(ActivityIndicatorView::Style::large);
+    EXPECT_EQ(spinner->bounds().size, (gfx::Size{37, 37}));
+    EXPECT_TRUE(spinner->isHidden());
+    spinner->setColor(gfx::Color::red());
+    spinner->startAnimating();
+    EXPECT_FALSE(spinner->isHidden());
+    auto bitmap = render::LayerRenderer::render(*spinner->layer(), 1, 0);
+    int drawn = 0;
+    for (int y = 0; y < bitmap->height(); ++y)
+        for (int x = 0; x < bitmap->width(); ++x)
+            drawn += at(*bitmap, x, y).a > 0;
+    EXPECT_GT(drawn, 50);
+    spinner->stopAnimating();
+    EXPECT_TRUE(spinner->isHidden());
+    EXPECT_TRUE(spinner->layer()->sublayers().front()->animationKeys().empty());
 }
