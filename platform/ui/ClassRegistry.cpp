@@ -6,6 +6,14 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutConstraint.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/PanGestureRecognizer.h"
+#include "platform/ui/PinchGestureRecognizer.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/TableViewController.h"
+#include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/Window.h"
 #include "platform/ui/ShapeLayer.h"
 #include "platform/ui/Toolbar.h"
 
@@ -27,6 +35,19 @@ ClassRegistry::ClassRegistry() {
     add<Toolbar>("Toolbar");
     add<ActivityIndicatorView>("ActivityIndicatorView");
     add<LayoutConstraint>("LayoutConstraint");
+    // Screens: controllers, scrolling, tables, sliders and gestures.
+    add<ViewController>("ViewController");
+    add<NavigationController>("NavigationController");
+    add<TableViewController>("TableViewController");
+    add<Window>("Window");
+    add<ScrollView>("ScrollView");
+    add<Slider>("Slider");
+    add<TableView>("TableView");
+    add<TableSection>("TableSection");
+    add<TableViewCell>("TableViewCell");
+    add<TapGestureRecognizer>("TapGestureRecognizer");
+    add<PanGestureRecognizer>("PanGestureRecognizer");
+    add<PinchGestureRecognizer>("PinchGestureRecognizer");
 }
 
 void ClassRegistry::add(const std::string& className, Factory factory) { factories_[className] = std::move(factory); }

@@ -22,6 +22,7 @@
 namespace ui {
 
 class DrawingContext;
+class GestureRecognizer;
 class LayoutConstraint;
 class LayoutDimension;
 
@@ -84,6 +85,15 @@ public:
     void setUserInteractionEnabled(bool enabled) { userInteractionEnabled_ = enabled; }
     int tag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
+    // What assistive technology reads out, and what tests find the view by.
+    const std::optional<std::string>& accessibilityLabel() const { return accessibilityLabel_; }
+    void setAccessibilityLabel(std::optional<std::string> label) { accessibilityLabel_ = std::move(label); }
+
+    // Gesture recognizers see the touches that start on this view or its subviews before the view
+    // does (the window delivers them, see GestureRecognizer). The view owns them.
+    const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const { return gestureRecognizers_; }
+    void addGestureRecognizer(std::shared_ptr<GestureRecognizer> recognizer);
+    void removeGestureRecognizer(const GestureRecognizer* recognizer);
 
     // The hierarchy.
     std::shared_ptr<View> superview() const {
@@ -112,6 +122,9 @@ public:
     bool needsLayout() const { return layer_->needsLayout(); }
     void layoutIfNeeded() { layer_->layoutIfNeeded(); }
     virtual void layoutSubviews() {}
+    // Told before (false) and after (true) each layoutSubviews(): how the controller that owns
+    // the view hears of its layout passes.
+    void setLayoutObserver(std::function<void(bool didLayout)> observer) { layoutObserver_ = std::move(observer); }
     // The size the view would like inside `size`; its current size unless a class knows better.
     virtual gfx::Size sizeThatFits(gfx::Size size) const;
     void sizeToFit();
@@ -186,6 +199,9 @@ private:
     std::optional<gfx::Color> tintColor_;
     bool userInteractionEnabled_ = true;
     int tag_ = 0;
+    std::optional<std::string> accessibilityLabel_;
+    std::vector<std::shared_ptr<GestureRecognizer>> gestureRecognizers_;
+    std::function<void(bool)> layoutObserver_;
 };
 
 } // namespace ui
