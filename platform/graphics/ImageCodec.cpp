@@ -188,6 +188,13 @@ ImageOrientation exifOrientation(const std::vector<uint8_t>& payload) {
     return orientation;
 }
 
+// A bitmap over the decoded pixels themselves: a photo is not copied once more.
+std::shared_ptr<const Bitmap> shareMat(const cv::Mat& pixels, PixelLayout layout) {
+    auto holder = std::make_shared<cv::Mat>(pixels);
+    std::shared_ptr<const uint8_t> data(holder, holder->data);
+    return Bitmap::wrap(holder->cols, holder->rows, layout, std::move(data), holder->step);
+}
+
 std::shared_ptr<const Bitmap> bitmapOf(cv::Mat pixels) {
     if (pixels.depth() == CV_16U)
         pixels.convertTo(pixels, CV_8U, 1.0 / 257);
@@ -197,7 +204,7 @@ std::shared_ptr<const Bitmap> bitmapOf(cv::Mat pixels) {
     PixelLayout layout = PixelLayout::bgrx();
     switch (pixels.channels()) {
     case 1:
-        return Bitmap::copy(pixels.cols, pixels.rows, PixelLayout::gray(), pixels.data, pixels.step);
+        return shareMat(pixels, PixelLayout::gray());
     case 2: {
         cv::Mat planes[2];
         cv::split(pixels, planes);
@@ -231,7 +238,7 @@ std::shared_ptr<const Bitmap> bitmapOf(cv::Mat pixels) {
         if (opaque)
             layout = PixelLayout::bgrx();
     }
-    return Bitmap::copy(bgra.cols, bgra.rows, layout, bgra.data, bgra.step);
+    return shareMat(bgra, layout);
 }
 
 // The bitmap as B, G, R (and straight A when it has alpha and `keepAlpha`), or grey.
