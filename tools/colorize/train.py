@@ -88,6 +88,23 @@ def batch(photos, rng, s):
     return torch.from_numpy(np.ascontiguousarray(crops)).permute(0, 3, 1, 2).float()
 
 
+def tone_jitter(y, rng, s):
+    """Random gamma and contrast of the luminance the network sees (the chroma targets stay):
+    old black-and-white photos have their own tone curves, and with few training photos the
+    network should not learn colour from exact brightness."""
+    gamma_range, contrast_range = s.get("luma_gamma"), s.get("luma_contrast")
+    if not gamma_range and not contrast_range:
+        return y
+    n = y.shape[0]
+    g = np.exp(rng.uniform(np.log(gamma_range[0]), np.log(gamma_range[1]), n)) if gamma_range else np.ones(n)
+    c = rng.uniform(*contrast_range, n) if contrast_range else np.ones(n)
+    g = torch.tensor(g, dtype=torch.float32).view(n, 1, 1, 1)
+    c = torch.tensor(c, dtype=torch.float32).view(n, 1, 1, 1)
+    y = 255.0 * (y / 255.0).clamp(0, 1).pow(g)
+    mean = y.mean(dim=(2, 3), keepdim=True)
+    return (mean + c * (y - mean)).clamp(0, 255)
+
+
 class Targets:
     """Soft bin targets and rebalancing weights for the quarter-size chroma of a batch."""
 
@@ -141,7 +158,7 @@ def main():
     print(f"{len(photos)} training photos, {len(centres)} chroma bins", flush=True)
 
     net = common.ChromaNet(len(centres), s["width"])
-    opt = torch.optim.Adam(net.parameters(), lr=s["learning_rate"])
+    opt = torch.optim.AdamW(net.parameters(), lr=s["learning_rate"], weight_decay=s.get("weight_decay", 0.0))
     step, done = 0, 0.0
     if args.resume and os.path.exists(ckpt_path):
         ck = torch.load(ckpt_path)
@@ -172,7 +189,7 @@ def main():
         rgb = batch(photos, rng, s)
         target, weight = targets(rgb)
         y = rgb.mul(torch.tensor(common.RGB_TO_YCBCR[0], dtype=torch.float32).view(1, 3, 1, 1)).sum(1, keepdim=True)
-        logits = net(common.normalise_luma(y))
+        logits = net(common.normalise_luma(tone_jitter(y, rng, s)))
         loss = -(weight * (target * F.log_softmax(logits, dim=1)).sum(1, keepdim=True)).mean()
         opt.zero_grad()
         loss.backward()
