@@ -1,6 +1,7 @@
 // Upright images, buffers back to images, and raw byte arrays.
 #include "engine/ImageConversions.h"
 #include "engine/PixelBufferConversions.h"
+#include "engine/PixelBufferRendering.h"
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/ui/Image.h"
@@ -106,4 +107,21 @@ TEST(RawBytes, ByteArraysTooShortGiveNothing) {
     EXPECT_FALSE(cgImageFromGrayBytes(std::vector<uint8_t>(5), 3, 2));
     EXPECT_FALSE(cgImageFromGrayBytes(std::vector<uint8_t>(6), 0, 2));
     EXPECT_TRUE(cgImageFromGrayBytes(std::vector<uint8_t>(6), 3, 2));
+}
+
+TEST(BufferThroughRenderingContext, RendersAndScalesIntoAnotherBuffer) {
+    auto source = pixelBuffer(*ui::Image::make(numberedBitmap(4, 2)));
+    ASSERT_TRUE(source);
+    filters::Context context;
+    auto bitmap = makeCGImage(*source, context);
+    ASSERT_TRUE(bitmap);
+    EXPECT_EQ(bitmap->width(), 4);
+    EXPECT_EQ(rgbAt(*bitmap, 3, 1), (std::array<uint8_t, 3>{30, 10, 200}));
+    EXPECT_TRUE(makeImage(*source, context));
+
+    auto output = createPixelBuffer(8, 8, video::kCVPixelFormatType_32BGRA);
+    resizePixelBuffer(*source, 8, 4, *output, context);
+    auto scaled = makeCGImage(*output);
+    EXPECT_EQ(rgbAt(*scaled, 0, 0), (std::array<uint8_t, 3>{0, 0, 200})) << "top-left stays top-left";
+    EXPECT_EQ(rgbAt(*scaled, 7, 3), (std::array<uint8_t, 3>{30, 10, 200}));
 }
