@@ -1,5 +1,6 @@
 #include "platform/filters/Context.h"
 
+#include "platform/filters/PixelLoop.h"
 #include "platform/filters/WorkerPool.h"
 #include "platform/graphics/Bitmap.h"
 
@@ -36,7 +37,7 @@ std::shared_ptr<std::uint8_t> allocatePixels(std::size_t bytes) {
 }
 
 // Premultiplied floats to bytes: alpha held to 0..1, colour to 0..alpha, then v * 255 rounded.
-__attribute__((target_clones("arch=x86-64-v3", "default")))
+FILTERS_PIXEL_LOOP
 void writeRow(const float* __restrict in, std::uint8_t* __restrict out, int width) {
     for (int i = 0; i < width; ++i, in += 4, out += 4) {
         float a = std::min(std::max(in[3], 0.0f), 1.0f);

@@ -1,5 +1,7 @@
 #include "platform/filters/nodes/BitmapSource.h"
 
+#include "platform/filters/PixelLoop.h"
+
 #include <array>
 #include <cstdint>
 
@@ -18,7 +20,7 @@ const std::array<float, 256>& unitValues() {
 }
 
 // One row of four-byte pixels; r, g, b, a are the byte offsets (a < 0: opaque).
-__attribute__((target_clones("arch=x86-64-v3", "default")))
+FILTERS_PIXEL_LOOP
 void readRow(const std::uint8_t* src, float* out, int width, int r, int g, int b, int a, bool premultiplied) {
     const float* unit = unitValues().data();
     if (a < 0) {

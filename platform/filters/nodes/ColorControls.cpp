@@ -1,10 +1,12 @@
 #include "platform/filters/nodes/ColorControls.h"
 
+#include "platform/filters/PixelLoop.h"
+
 namespace filters::nodes {
 
 namespace {
 
-__attribute__((target_clones("arch=x86-64-v3", "default")))
+FILTERS_PIXEL_LOOP
 void applyRow(float* p, int width, float saturation, float brightness, float contrast) {
     const float grey = 1 - saturation, mid = 0.5f * (1 - contrast);
     for (int i = 0; i < width; ++i, p += 4) {

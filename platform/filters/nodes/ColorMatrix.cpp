@@ -1,5 +1,7 @@
 #include "platform/filters/nodes/ColorMatrix.h"
 
+#include "platform/filters/PixelLoop.h"
+
 #include <algorithm>
 
 namespace filters::nodes {
@@ -10,7 +12,7 @@ namespace {
 // matrix maps transparent black to transparent black, so the extent stays the input's.
 gfx::Rect extentOf(const Node& input, float alphaBias) { return alphaBias > 0 ? infiniteRect() : input.extent(); }
 
-__attribute__((target_clones("arch=x86-64-v3", "default")))
+FILTERS_PIXEL_LOOP
 void applyRow(float* p, int width, const float (&m)[4][4], const float (&bias)[4]) {
     for (int i = 0; i < width; ++i, p += 4) {
         float a = p[3];

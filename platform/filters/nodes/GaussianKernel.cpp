@@ -1,5 +1,7 @@
 #include "platform/filters/nodes/GaussianKernel.h"
 
+#include "platform/filters/PixelLoop.h"
+
 #include <cmath>
 
 namespace filters::nodes {
@@ -8,7 +10,7 @@ namespace {
 
 // out[f] = w0 centre[f] + sum over i of wi (centre[f - i step] + centre[f + i step]); the kernel
 // is symmetric, so each pair of taps costs one multiply.
-__attribute__((target_clones("arch=x86-64-v3", "default")))
+FILTERS_PIXEL_LOOP
 void convolve(const float* __restrict centre, std::ptrdiff_t step, float* __restrict out, int count,
               const float* __restrict w, int n) {
     for (int f = 0; f < count; ++f)

@@ -1,5 +1,7 @@
 #include "platform/filters/nodes/RandomSource.h"
 
+#include "platform/filters/PixelLoop.h"
+
 #include <cstdint>
 
 namespace filters::nodes {
@@ -31,7 +33,7 @@ inline void values(std::uint32_t key, std::uint32_t x, float v[4]) {
     v[3] = float(h2 >> 16) * scale + half;
 }
 
-__attribute__((target_clones("arch=x86-64-v3", "default")))
+FILTERS_PIXEL_LOOP
 void renderRow(float* out, int x0, int width, std::uint32_t key) {
     for (int i = 0; i < width; ++i) {
         float v[4];

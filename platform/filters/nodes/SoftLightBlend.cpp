@@ -1,5 +1,7 @@
 #include "platform/filters/nodes/SoftLightBlend.h"
 
+#include "platform/filters/PixelLoop.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -18,7 +20,7 @@ inline float softLight(float b, float s) {
     return s <= 0.5f ? darker : lighter;
 }
 
-__attribute__((target_clones("arch=x86-64-v3", "default")))
+FILTERS_PIXEL_LOOP
 void blendRow(const float* __restrict fg, float* __restrict bg, int width) {
     for (int i = 0; i < width; ++i, fg += 4, bg += 4) {
         const float as = fg[3], ab = bg[3];

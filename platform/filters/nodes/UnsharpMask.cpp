@@ -1,10 +1,12 @@
 #include "platform/filters/nodes/UnsharpMask.h"
 
+#include "platform/filters/PixelLoop.h"
+
 namespace filters::nodes {
 
 namespace {
 
-__attribute__((target_clones("arch=x86-64-v3", "default")))
+FILTERS_PIXEL_LOOP
 void sharpenRow(const float* __restrict in, float* __restrict blurredToOut, int count, float intensity) {
     for (int f = 0; f < count; ++f)
         blurredToOut[f] = in[f] + intensity * (in[f] - blurredToOut[f]);
