@@ -13,6 +13,7 @@ import sys
 
 import cv2
 import numpy as np
+import onnx
 import torch
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -57,8 +58,11 @@ def main():
         fail(f"core output shape {out.shape}")
     print(f"ok   core loads and runs: output {list(out.shape)}, range {out.min():.1f}..{out.max():.1f}")
     if os.path.exists(args.checkpoint):
+        props = {p.key: p.value for p in onnx.load(os.path.join(args.models, "colorizer_core.onnx")).metadata_props}
+        torch_core, _ = export.load_core(args.checkpoint, float(props["temperature"]),
+                                         float(props["rebalance_lambda"]))
         with torch.no_grad():
-            want = export.load_core(args.checkpoint)(torch.from_numpy(photo)).numpy()
+            want = torch_core(torch.from_numpy(photo)).numpy()
         check("core matches torch", out, want)
     else:
         print(f"skip core against torch: no {args.checkpoint}")

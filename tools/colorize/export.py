@@ -12,6 +12,7 @@ import json
 import os
 import sys
 
+import onnx
 import torch
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -22,8 +23,8 @@ TILE_MAX = 500
 
 
 def load_core(checkpoint, temperature=None, rebalance=None):
-    """The shipped core from a training checkpoint; temperature and rebalance (the class
-    rebalancing strength the predictions should reflect) default to settings.json's."""
+    """The shipped core from a training checkpoint, and what it was made with. Temperature and
+    rebalance (the class-rebalancing strength the predictions reflect) default to settings.json's."""
     ck = torch.load(checkpoint)
     s = ck["settings"]
     net = common.ChromaNet(len(ck["centres"]), s["width"])
@@ -32,7 +33,9 @@ def load_core(checkpoint, temperature=None, rebalance=None):
     t = current["temperature"] if temperature is None else temperature
     lam = current.get("export_rebalance_lambda", s["rebalance_lambda"]) if rebalance is None else rebalance
     bias = common.rebalance_bias(ck["weights"], s["rebalance_lambda"], lam)
-    return common.ColorizerCore(net, ck["centres"], t, bias).eval()
+    made = {"temperature": t, "rebalance_lambda": lam, "training_steps": ck["step"],
+            "training_minutes": round(ck["elapsed"] / 60, 1)}
+    return common.ColorizerCore(net, ck["centres"], t, bias).eval(), made
 
 
 def image_feature(name, **size):
@@ -55,12 +58,15 @@ def write_json(path, features):
     os.replace(tmp, path)
 
 
-def export_core(core, out):
+def export_core(core, out, metadata):
     path = os.path.join(out, "colorizer_core.onnx")
     with torch.no_grad():
         torch.onnx.export(core, torch.zeros(1, 3, 256, 256), path, opset_version=OPSET,
                           input_names=["image_small"], output_names=["colorized_small_image"],
                           do_constant_folding=True)
+    model = onnx.load(path)
+    onnx.helper.set_model_props(model, {k: str(v) for k, v in metadata.items()})
+    onnx.save(model, path)
     write_json(os.path.join(out, "colorizer_core.features.json"), {
         "inputs": [image_feature("image_small", width=256, height=256)],
         "outputs": [{"name": "colorized_small_image", "type": "multiArray",
@@ -98,8 +104,8 @@ def main():
     ap.add_argument("--out", default=os.path.join(common.REPO, "resources", "models"))
     args = ap.parse_args()
     os.makedirs(args.out, exist_ok=True)
-    core = load_core(args.checkpoint, args.temperature, args.rebalance)
-    for path in (export_core(core, args.out), export_tail(args.out)):
+    core, made = load_core(args.checkpoint, args.temperature, args.rebalance)
+    for path in (export_core(core, args.out, made), export_tail(args.out)):
         print(f"{path}: {os.path.getsize(path)} bytes")
 
 
