@@ -1,6 +1,7 @@
 #include "platform/ui/ClassRegistry.h"
 
 #include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/AlertController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/ImageView.h"
@@ -39,6 +40,7 @@ ClassRegistry::ClassRegistry() {
     add<ViewController>("ViewController");
     add<NavigationController>("NavigationController");
     add<TableViewController>("TableViewController");
+    add<AlertController>("AlertController");
     add<Window>("Window");
     add<ScrollView>("ScrollView");
     add<Slider>("Slider");

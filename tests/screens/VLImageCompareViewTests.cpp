@@ -6,7 +6,9 @@
 #include "screens/VLImageCompareView.h"
 
 #include "platform/foundation/Console.h"
+#include "platform/ui/ImageCanvas.h"
 #include "platform/ui/ShapeLayer.h"
+#include "support/Screenshot.h"
 
 #include <gtest/gtest.h>
 
@@ -201,3 +203,25 @@ TEST_F(CompareViewTest, PrintsItsDescriptionWhenItGoes) {
 }
 
 } // namespace
+
+// Not a check: a picture of the comparison with a real photo against a blurred copy of it, for a
+// person to look at (screenshots/compare-view*.png in the build folder).
+TEST_F(CompareViewTest, ScreenshotWithARealPhoto) {
+    auto photo = Image::contentsOfFile("/usr/share/backgrounds/mate/nature/LadyBird.jpg");
+    if (!photo)
+        GTEST_SKIP() << "no photo from mate-backgrounds on this machine";
+    gfx::Size size = photo->size();
+    auto small = ImageCanvas::render({size.width / 12, size.height / 12}, true, 1,
+                                     [&](gfx::BitmapContext&) { photo->draw(gfx::Rect{0, 0, size.width / 12, size.height / 12}); });
+    auto blurred = ImageCanvas::render(size, true, 1, [&](gfx::BitmapContext&) { small->draw(gfx::Rect{{0, 0}, size}); });
+    ASSERT_TRUE(blurred);
+
+    auto view = show(blurred, 600, photo);
+    screen().drag(handle(*view), {120, handle(*view).y}, 5);
+    auto path = testsupport::screenshot(screen().window(), "compare-view");
+    EXPECT_TRUE(std::filesystem::exists(path));
+
+    screen().doubleTap({250, 300});
+    screen().advance(0.5);
+    testsupport::screenshot(screen().window(), "compare-view-zoomed");
+}

@@ -10,7 +10,7 @@
 #include "platform/ui/AnimationScheduler.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Device.h"
-#include "platform/ui/testing/ScreenDriver.h"
+#include "platform/ui/headless/ScreenDriver.h"
 
 #include <memory>
 
@@ -30,19 +30,19 @@ protected:
         ui::Device::current().setUserInterfaceIdiom(ui::UserInterfaceIdiom::phone);
     }
 
-    ui::testing::ScreenDriver& start(gfx::Size size = {390, 844}) {
+    ui::headless::ScreenDriver& start(gfx::Size size = {390, 844}) {
         driver_.reset();
-        driver_ = std::make_unique<ui::testing::ScreenDriver>(size);
+        driver_ = std::make_unique<ui::headless::ScreenDriver>(size);
         return *driver_;
     }
-    ui::testing::ScreenDriver& screen() {
+    ui::headless::ScreenDriver& screen() {
         if (!driver_)
             start();
         return *driver_;
     }
 
 private:
-    std::unique_ptr<ui::testing::ScreenDriver> driver_;
+    std::unique_ptr<ui::headless::ScreenDriver> driver_;
 };
 
 } // namespace testsupport

@@ -1,4 +1,4 @@
-#include "platform/ui/testing/ScreenDriver.h"
+#include "platform/ui/headless/ScreenDriver.h"
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/ManualClock.h"
@@ -9,9 +9,10 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Storyboard.h"
 
+#include <algorithm>
 #include <stdexcept>
 
-namespace ui::testing {
+namespace ui::headless {
 
 ScreenDriver::ScreenDriver(gfx::Size screen) : savedScreen_(Screen::main().bounds()) {
     Screen::main().setBounds({0, 0, screen.width, screen.height});
@@ -168,8 +169,13 @@ void ScreenDriver::advance(double seconds) {
     auto* clock = dynamic_cast<foundation::ManualClock*>(&foundation::Clock::current());
     if (!clock)
         throw std::logic_error("the screen driver needs a manual clock (testsupport::ManualClockScope)");
-    clock->advance(seconds);
+    // Frame by frame, as a display would: the window is laid out between steps.
     settle();
+    double end = clock->time() + std::max(0.0, seconds);
+    while (clock->time() < end) {
+        clock->advance(std::min(frameInterval, end - clock->time()));
+        settle();
+    }
 }
 
 void ScreenDriver::settle() {
@@ -178,4 +184,4 @@ void ScreenDriver::settle() {
         window_->layoutIfNeeded();
 }
 
-} // namespace ui::testing
+} // namespace ui::headless

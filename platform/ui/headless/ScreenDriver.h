@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-namespace ui::testing {
+namespace ui::headless {
 
 class ScreenDriver {
 public:
@@ -75,7 +75,10 @@ public:
     // Taps the view with the accessibility label; throws std::runtime_error when there is none.
     void tap(const std::string& accessibilityLabel);
 
-    // Moves the manual clock (firing timers and animation ends on the way), then settles.
+    static constexpr double frameInterval = 1.0 / 60;
+
+    // Moves the manual clock a frame at a time (firing timers and animation ends on the way),
+    // settling after each frame.
     void advance(double seconds);
     // Runs the main queue and lays out the window.
     void settle();
@@ -89,4 +92,4 @@ private:
     bool down_ = false;
 };
 
-} // namespace ui::testing
+} // namespace ui::headless
