@@ -5,9 +5,9 @@
 //   Adjust            the adjust filters at (0.5, 1.2, 1.3): unsharp mask of radius 2.5, colour
 //                     controls, one render to a bitmap.
 //
-//   bench_filters [benchmark flags] [PHOTO]
-// PHOTO is decoded once; without it a synthetic 4000 x 3000 photo is used. tools/bench-filters
-// runs this beside libvips on the same photo and prints the ratios.
+//   bench_filters [benchmark flags] PHOTO
+// PHOTO is decoded once. tools/bench-filters runs this beside libvips on the same 4000 x 3000
+// photo and prints the ratios.
 #include "engine/ImageFilterHelpers.h"
 #include "engine/VLFilterService.h"
 #include "engine/VLImageLowQuality.h"
@@ -17,28 +17,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstdio>
-#include <vector>
 
 namespace {
 
 std::shared_ptr<const ui::Image> thePhoto;
-
-// Smooth gradients with fine detail, the same every time.
-std::shared_ptr<const ui::Image> syntheticPhoto(int width, int height) {
-    std::vector<uint8_t> pixels(size_t(width) * height * 4);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            uint8_t* p = &pixels[(size_t(y) * width + x) * 4];
-            const double detail = 20 * std::sin(x * 0.31) * std::cos(y * 0.27);
-            p[0] = uint8_t(std::clamp(255.0 * x / width + detail, 0.0, 255.0));
-            p[1] = uint8_t(std::clamp(255.0 * y / height - detail, 0.0, 255.0));
-            p[2] = uint8_t(std::clamp(128 + 100 * std::sin((x + y) * 0.002) + detail, 0.0, 255.0));
-            p[3] = 255;
-        }
-    return ui::Image::make(gfx::Bitmap::copy(width, height, gfx::PixelLayout::rgba(), pixels.data(), 4 * size_t(width)));
-}
 
 void LowerResolution(benchmark::State& state) {
     for (auto _ : state) {
@@ -72,18 +55,14 @@ BENCHMARK(Adjust)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    if (argc > 2) {
-        std::fprintf(stderr, "usage: bench_filters [benchmark flags] [PHOTO]\n");
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: bench_filters [benchmark flags] PHOTO\n");
         return 2;
     }
-    if (argc == 2) {
-        thePhoto = ui::Image::contentsOfFile(argv[1]);
-        if (!thePhoto) {
-            std::fprintf(stderr, "bench_filters: cannot read the photo %s\n", argv[1]);
-            return 1;
-        }
-    } else {
-        thePhoto = syntheticPhoto(4000, 3000);
+    thePhoto = ui::Image::contentsOfFile(argv[1]);
+    if (!thePhoto) {
+        std::fprintf(stderr, "bench_filters: cannot read the photo %s\n", argv[1]);
+        return 1;
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -52,4 +52,14 @@ void GaussianKernel::blurColumns(const Tile& in, const Tile& out) const {
         convolve(in.row(y + n), in.stride, out.row(y), 4 * out.width, weights_.data(), n);
 }
 
+Tile GaussianKernel::blur(const Node& input, const Region& region, const Tile& out, Scratch& scratch) const {
+    int n = radius();
+    Tile in = scratch.tile(region.width + 2 * n, region.height + 2 * n);
+    input.render(region.grownBy(n, n), in, scratch);
+    Tile rows = scratch.tile(region.width, region.height + 2 * n);
+    blurRows(in, rows);
+    blurColumns(rows, out);
+    return in;
+}
+
 } // namespace filters::nodes

@@ -22,11 +22,7 @@ void UnsharpMask::render(const Region& region, const Tile& out, Scratch& scratch
     if (n == 0 || intensity_ == 0)
         return input_->render(region, out, scratch);
     Scratch::Mark mark(scratch);
-    Tile in = scratch.tile(region.width + 2 * n, region.height + 2 * n);
-    input_->render(region.grownBy(n, n), in, scratch);
-    Tile rows = scratch.tile(region.width, region.height + 2 * n);
-    kernel_.blurRows(in, rows);
-    kernel_.blurColumns(rows, out);
+    Tile in = kernel_.blur(*input_, region, out, scratch);
     for (int y = 0; y < region.height; ++y)
         sharpenRow(in.pixel(n, y + n), out.row(y), 4 * region.width, intensity_);
 }
