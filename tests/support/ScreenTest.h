@@ -3,7 +3,7 @@
 // or scene left over from an earlier test, and a screen driver for a window of a given size
 // (a phone's 390 x 844 unless the test starts its own).
 //   start({1024, 1366});        a tablet-sized screen
-//   screen().tap("OK");         input through the window
+//   screen().tapLabelled("OK");  input through the window
 //   screen().advance(0.5);      time, with animations and timers
 #include "support/PlatformTest.h"
 

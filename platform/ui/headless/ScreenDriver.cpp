@@ -116,7 +116,7 @@ void ScreenDriver::doubleTap(gfx::Point point) {
     tap(point);
 }
 
-void ScreenDriver::tap(const std::string& label) {
+void ScreenDriver::tapLabelled(const std::string& label) {
     auto found = view(label);
     if (!found)
         throw std::runtime_error("no view labelled \"" + label + "\" on screen");

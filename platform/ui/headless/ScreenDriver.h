@@ -73,7 +73,7 @@ public:
     void tap(const View& view) { tap(centre(view)); }
     void doubleTap(const View& view) { doubleTap(centre(view)); }
     // Taps the view with the accessibility label; throws std::runtime_error when there is none.
-    void tap(const std::string& accessibilityLabel);
+    void tapLabelled(const std::string& accessibilityLabel);
 
     static constexpr double frameInterval = 1.0 / 60;
 

@@ -144,7 +144,7 @@ TEST_F(LifecycleTest, SegueHandsTheDestinationToPrepareBeforeItsViewLoads) {
     // A segue from a button: tapping it prepares and shows a new detail screen.
     nav->popViewController(false);
     journal().clear();
-    screen().tap("Next");
+    screen().tapLabelled("Next");
     screen().advance(NavigationController::transitionDuration);
     EXPECT_EQ(journal()[0], "menu.prepareForSegue detail");
     EXPECT_EQ(journal()[1], "detail.viewDidLoad");
@@ -152,7 +152,7 @@ TEST_F(LifecycleTest, SegueHandsTheDestinationToPrepareBeforeItsViewLoads) {
 
     // Unwinding from the detail screen reaches the menu's action and pops back to it.
     journal().clear();
-    screen().tap("Back to menu");
+    screen().tapLabelled("Back to menu");
     screen().advance(NavigationController::transitionDuration);
     EXPECT_EQ(journal()[0], "detail.prepareForSegue menu");
     EXPECT_EQ(journal()[1], "menu.unwindToMenu from detail");
@@ -176,8 +176,8 @@ TEST_F(LifecycleTest, StoryboardBindsOutletsCollectionsConstraintsAndActions) {
     screen().settle();
     EXPECT_EQ(menu->swatches[0]->superview()->frame().height(), 0) << "the constraint sizes its view";
 
-    screen().tap("Count");
-    screen().tap("Count");
+    screen().tapLabelled("Count");
+    screen().tapLabelled("Count");
     EXPECT_EQ(menu->taps, 2);
 }
 
@@ -320,7 +320,7 @@ TEST_F(LifecycleTest, AlertActionsShowInOrderAndTheirHandlerRunsAfterTheDismissa
     EXPECT_EQ(byHeight[2].second, "Cancel");
     EXPECT_TRUE(screen().view("Please select a contact method."));
 
-    screen().tap("Email");
+    screen().tapLabelled("Email");
     EXPECT_TRUE(chosen.empty()) << "not before the alert has gone";
     screen().advance(PresentationController::transitionDuration);
     EXPECT_EQ(chosen, (std::vector<std::string>{"Email"}));
@@ -331,7 +331,7 @@ TEST_F(LifecycleTest, StaticTableSelectsVisibleRowsAndRunsACellsSegue) {
     auto settings = std::dynamic_pointer_cast<SettingsProbe>(storyboard->instantiateViewController("settings"));
     screen().show(settings);
     ASSERT_EQ(settings->rows.size(), 4u);
-    screen().tap("Contact");
+    screen().tapLabelled("Contact");
     EXPECT_EQ(settings->selected, (std::vector<int>{1}));
 
     // The hidden row keeps its place, and a tap there selects nothing.
@@ -342,7 +342,7 @@ TEST_F(LifecycleTest, StaticTableSelectsVisibleRowsAndRunsACellsSegue) {
     screen().tap(hiddenRow);
     EXPECT_EQ(settings->selected, (std::vector<int>{1, 2}));
 
-    screen().tap("Sheet");
+    screen().tapLabelled("Sheet");
     EXPECT_EQ(settings->selected, (std::vector<int>{1, 2, 3}));
     ASSERT_TRUE(settings->presentedViewController()) << "the cell's segue ran";
     EXPECT_EQ(settings->presentedViewController()->title(), "sheet");
