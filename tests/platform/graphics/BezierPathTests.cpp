@@ -77,4 +77,10 @@ TEST(Font, NamedFontsAndTheirFallback) {
     gfx::TextLayout regular{"Wide text", gfx::Font::systemFont(24)};
     gfx::TextLayout heavy{"Wide text", gfx::Font::boldSystemFont(24)};
     EXPECT_GT(heavy.measure().width, regular.measure().width);
+    // Text laid out again in the width it measured breaks into the same lines.
+    gfx::TextLayout paragraph{"a status text long enough to need a few lines", gfx::Font::boldSystemFont(24),
+                              gfx::TextAlignment::center, 0};
+    gfx::Size size = paragraph.measure({250, 250});
+    EXPECT_GE(paragraph.lineCount(250), 2);
+    EXPECT_EQ(paragraph.lineCount(size.width), paragraph.lineCount(250));
 }
