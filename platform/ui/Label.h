@@ -31,6 +31,7 @@ public:
     void setTextAlignment(gfx::TextAlignment alignment);
     int numberOfLines() const { return numberOfLines_; }
     void setNumberOfLines(int lines);
+    // Kept for scene files; it only matters where text shrinks to fit, which labels here do not do.
     BaselineAdjustment baselineAdjustment() const { return baselineAdjustment_; }
     void setBaselineAdjustment(BaselineAdjustment adjustment) { baselineAdjustment_ = adjustment; }
     LineBreakMode lineBreakMode() const { return lineBreakMode_; }
