@@ -70,9 +70,7 @@ public:
     // The transitions; ViewController::present() and dismiss() call them.
     void present(const std::shared_ptr<ViewController>& presenting, bool animated, std::function<void()> completion);
     void dismiss(bool animated, std::function<void()> completion, bool byUser = false);
-
-protected:
-    // Places the card again (a popover follows its source).
+    // Places the card again in its container (after the window changed size, say).
     void placeCard();
 
 private:

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Clock.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/PresentationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/WindowScene.h"
@@ -77,9 +78,19 @@ void Window::setFrame(const gfx::Rect& frame) {
 }
 
 void Window::layoutSubviews() {
-    // The root view and every presentation container fill the window.
-    for (auto& view : subviews())
+    // The root view and every presentation fill the window; other views (a heads-up display,
+    // say) keep the frames their owners gave them.
+    if (!rootViewController_)
+        return;
+    if (auto view = rootViewController_->viewIfLoaded(); view && view->superview().get() == this)
         view->setFrame(bounds());
+    for (auto c = rootViewController_->presentedViewController(); c; c = c->presentedViewController()) {
+        auto presentation = c->presentationController();
+        if (auto container = presentation->containerView(); container && container->frame() != bounds()) {
+            container->setFrame(bounds());
+            presentation->placeCard();
+        }
+    }
 }
 
 int Window::tapCount(gfx::Point location, double time) const {
