@@ -29,11 +29,11 @@ struct Region {
     }
     Region grownBy(int dx, int dy) const { return {x - dx, y - dy, width + 2 * dx, height + 2 * dy}; }
 
-    // The pixels whose centres lie inside `rect`; coordinates are kept within +-2^30 so that an
+    // The pixels whose centres lie inside `rect`; coordinates are kept within +-2^29 so that an
     // unbounded extent still gives a usable region.
     static Region covering(const gfx::Rect& rect) {
         auto bound = [](double v) {
-            constexpr double limit = 1 << 30;
+            constexpr double limit = 1 << 29;
             return int(std::clamp(std::ceil(v - 0.5), -limit, limit));
         };
         int x0 = bound(rect.minX()), y0 = bound(rect.minY());
