@@ -1,6 +1,9 @@
 #include "platform/video/PixelBuffer.h"
 
+#include <cstdlib>
 #include <new>
+
+#include <sys/mman.h>
 #include <set>
 
 namespace video {
@@ -28,6 +31,20 @@ CVReturn checkSize(int width, int height, OSType format) {
     if (width <= 0 || height <= 0 || width > maxDimension || height > maxDimension)
         return kCVReturnInvalidSize;
     return kCVReturnSuccess;
+}
+
+// Photo-sized buffers sit on huge pages where the system offers them: a fresh buffer is first
+// touched while the image is drawn into it, and one fault per 2 MiB instead of per 4 KiB is most
+// of the cost of filling it.
+uint8_t* allocatePixels(size_t size) {
+    constexpr size_t hugePage = size_t(2) << 20;
+    if (size < 2 * hugePage)
+        return static_cast<uint8_t*>(std::aligned_alloc(rowAlignment, aligned(size)));
+    size_t rounded = (size + hugePage - 1) / hugePage * hugePage;
+    auto* memory = static_cast<uint8_t*>(std::aligned_alloc(hugePage, rounded));
+    if (memory)
+        madvise(memory, rounded, MADV_HUGEPAGE);
+    return memory;
 }
 
 } // namespace
@@ -73,7 +90,7 @@ CVReturn PixelBuffer::create(int width, int height, OSType format, const Attribu
         made->planes_[0] = {0, width, height, aligned(size_t(width) * size_t(bytesPerPixel(format)))};
         made->dataSize_ = made->planes_[0].bytesPerRow * size_t(height);
     }
-    made->data_ = new (std::align_val_t(rowAlignment), std::nothrow) uint8_t[made->dataSize_];
+    made->data_ = allocatePixels(made->dataSize_);
     if (!made->data_)
         return kCVReturnAllocationFailed;
     made->ownsData_ = true;
@@ -105,7 +122,7 @@ CVReturn PixelBuffer::createWithBytes(int width, int height, OSType format, void
 
 PixelBuffer::~PixelBuffer() {
     if (ownsData_)
-        ::operator delete[](data_, std::align_val_t(rowAlignment));
+        std::free(data_);
     else if (release_)
         release_(data_);
 }
