@@ -20,8 +20,9 @@ const ClassInfo& AlertController::staticClassInfo() {
 std::shared_ptr<AlertController> AlertController::make(std::optional<std::string> title,
                                                        std::optional<std::string> message, Style style) {
     auto alert = std::make_shared<AlertController>();
-    alert->title_ = std::move(title);
-    alert->message_ = std::move(message);
+    // An empty text shows as no text at all.
+    alert->title_ = title && !title->empty() ? std::move(title) : std::nullopt;
+    alert->message_ = message && !message->empty() ? std::move(message) : std::nullopt;
     alert->style_ = style;
     if (alert->title_)
         alert->setTitle(*alert->title_);

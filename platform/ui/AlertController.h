@@ -3,7 +3,8 @@
 // phone, a popover on a tablet), with a title, a message and its actions in the order they were
 // added; an action sheet's cancel action sits apart at the bottom, an alert with two actions
 // shows them side by side. Choosing an action dismisses the alert and then runs the action's
-// handler. On a tablet, an action sheet without a source view is centred in the window.
+// handler. On a tablet, an action sheet without a source view is centred in the window. An
+// empty title or message shows as none.
 #include "platform/ui/AlertAction.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ViewController.h"
