@@ -1,0 +1,239 @@
+#include "engine/VLImageColorizer.h"
+
+#include "engine/MultiArrayImage.h"
+#include "engine/MultiArrayShapes.h"
+#include "engine/PixelBufferConversions.h"
+#include "engine/colorizer_core.h"
+#include "engine/colorizer_tail.h"
+
+#include "platform/graphics/BitmapContext.h"
+#include "platform/ml/ErrorCategory.h"
+#include "platform/ui/ImageCanvas.h"
+#include "platform/video/PixelBufferImage.h"
+
+#include <cmath>
+#include <exception>
+#include <string>
+
+namespace {
+
+constexpr double tileSide = 500;
+constexpr int coreInputSide = 256;
+// Both models give RGB in 0..255.
+constexpr float colourMin = 0;
+constexpr float colourMax = 255;
+
+class ColorizerErrorCategory : public std::error_category {
+public:
+    const char* name() const noexcept override { return "ColorizerError"; }
+    std::string message(int value) const override {
+        if (value == 1 || value == 2)
+            return caseName(static_cast<ColorizerError>(value - 1));
+        return "unknown ColorizerError";
+    }
+};
+
+// VALUE itself, or ERROR thrown when it is empty.
+template <class Value>
+Value required(Value value, ColorizerError error) {
+    if (!value)
+        throw error;
+    return value;
+}
+
+// Runs one step of the pipeline; anything it throws besides a ColorizerError (no memory for a
+// photo-sized buffer, a refused multi-array, a model error) becomes ERROR.
+template <class Step>
+auto step(ColorizerError error, Step&& body) {
+    try {
+        return body();
+    } catch (const std::exception&) {
+        throw error;
+    }
+}
+
+// Scales the whole of SOURCE into a new WIDTH x HEIGHT buffer of its format carrying its
+// attachments. The resize prints its own problems; the buffer comes back as the resize left it.
+std::shared_ptr<video::PixelBuffer> resized(video::PixelBuffer& source, int width, int height,
+                                            ColorizerError error) {
+    auto destination = required(createPixelBuffer(width, height, source.pixelFormatType()), error);
+    video::PixelBuffer::propagateAttachments(source, *destination);
+    resizePixelBuffer(source, *destination, 0, 0, source.width(), source.height(), width, height);
+    return destination;
+}
+
+// The model's [1, 3, h, w] RGB output as an image at scale 1.
+std::shared_ptr<ui::Image> imageOfOutput(const std::optional<ml::FeatureValue>& value, ColorizerError error) {
+    const auto& array = required(value ? value->multiArrayValue() : nullptr, error);
+    const auto planes = required(squeezed(array), error);
+    return required(ui::Image::make(required(cgImageFromPlanarFloat(*planes, colourMin, colourMax), error), 1),
+                    error);
+}
+
+} // namespace
+
+const char* caseName(ColorizerError error) {
+    return error == ColorizerError::preprocessFailure ? "preprocessFailure" : "postprocessFailure";
+}
+
+const std::error_category& colorizerErrorCategory() {
+    static const ColorizerErrorCategory category;
+    return category;
+}
+
+std::error_code make_error_code(ColorizerError error) {
+    return {static_cast<int>(error) + 1, colorizerErrorCategory()};
+}
+
+std::optional<TileGrid> tiles(const ui::Image& image, double width, double height) {
+    const auto& bitmap = image.bitmap();
+    if (!bitmap || !(width > 0) || !(height > 0))
+        return std::nullopt;
+    const gfx::Size size = image.size();
+    const int rows = int(std::ceil(size.height / height));
+    const int columns = int(std::ceil(size.width / width));
+    TileGrid grid(size_t(std::max(rows, 0)));
+    for (int r = 0; r < rows; ++r) {
+        grid[r].reserve(size_t(std::max(columns, 0)));
+        for (int c = 0; c < columns; ++c) {
+            auto tile = bitmap->cropping(gfx::Rect{c * width, r * height, width, height});
+            if (!tile)
+                return std::nullopt;
+            grid[r].push_back(ui::Image::make(std::move(tile), 1));
+        }
+    }
+    return grid;
+}
+
+std::shared_ptr<ui::Image> mergeTiles(const TileGrid& grid, double width, double height) {
+    if (grid.empty() || grid.front().empty())
+        return nullptr;
+    const size_t columns = grid.front().size();
+    for (const auto& row : grid)
+        if (row.size() < columns)
+            return nullptr;
+    const gfx::Size first = grid.front().front()->size();
+    if (!ui::ImageCanvas::begin({width, height}, false, 1))
+        return nullptr;
+    struct CloseCanvas {
+        ~CloseCanvas() { ui::ImageCanvas::end(); }
+    } close;
+    for (size_t r = 0; r < grid.size(); ++r)
+        for (size_t c = 0; c < columns; ++c) {
+            const auto& tile = *grid[r][c];
+            const gfx::Size size = tile.size();
+            tile.draw(gfx::Rect{first.width * double(c), first.height * double(r), size.width, size.height});
+        }
+    return ui::ImageCanvas::imageFromCurrent();
+}
+
+std::shared_ptr<ui::Image> redrawnRGBA(const ui::Image& image) {
+    if (!image.bitmap())
+        return nullptr;
+    const gfx::Size size = image.size();
+    const int width = int(size.width), height = int(size.height);
+    if (width <= 0 || height <= 0)
+        return nullptr;
+    auto context = gfx::BitmapContext::make(nullptr, width, height, 8, 4 * size_t(width), gfx::ColorSpace::deviceRGB,
+                                            gfx::AlphaInfo::premultipliedLast);
+    if (!context)
+        return nullptr;
+    // Drawn top-down through the image, so that a photo stored sideways comes out upright.
+    context->translateBy(0, height);
+    context->scaleBy(1, -1);
+    image.draw(*context, gfx::Rect{0, 0, size.width, size.height});
+    return ui::Image::make(context->makeImage(), 1);
+}
+
+void VLImageColorizer::colorizeImage(std::shared_ptr<const ui::Image> image, ProcessorCompletion<ui::Image> completion) {
+    runOnProcessingQueue<ui::Image>(
+        shared_from_this(),
+        [self = this, image = std::move(image)]() -> ProcessorResult<ui::Image> {
+            try {
+                if (!image) // nothing to redraw: fails where redrawing it would
+                    throw ColorizerError::preprocessFailure;
+                return ProcessorResult<ui::Image>::success(self->colorize(*image));
+            } catch (ColorizerError error) {
+                return ProcessorResult<ui::Image>::failure(error);
+            } catch (const ml::Error& error) { // the core's own load or prediction error
+                return ProcessorResult<ui::Image>::failure({ml::make_error_code(error.code()), error.description()});
+            }
+        },
+        std::move(completion));
+}
+
+std::shared_ptr<ui::Image> VLImageColorizer::colorize(const ui::Image& image) {
+    const gfx::Size size = image.size();
+    auto [sourceTiles, smallBuffer] = preprocessForColorizing(image);
+
+    std::shared_ptr<ml::MultiArray> smallColour;
+    {
+        // Load and prediction errors are thrown on as they are.
+        const colorizer_core core(ml::ModelConfiguration{});
+        const auto output = core.prediction(colorizer_coreInput(std::move(smallBuffer)), ml::PredictionOptions{});
+        const auto value = output.featureValue("colorized_small_image");
+        smallColour = required(value ? value->multiArrayValue() : nullptr, ColorizerError::preprocessFailure);
+    } // the core is released before the tiles are worked on
+
+    auto colourTiles = upscaleSmallResult(smallColour, size.width, size.height);
+    smallColour.reset();
+    return colorizeTiles(sourceTiles, colourTiles, size.width, size.height);
+}
+
+VLImageColorizer::Preprocessed VLImageColorizer::preprocessForColorizing(const ui::Image& image) {
+    constexpr auto error = ColorizerError::preprocessFailure;
+    return step(error, [&] {
+        const auto redrawn = required(redrawnRGBA(image), error);
+        auto grid = required(tiles(*redrawn, tileSide, tileSide), error);
+        const auto photoBuffer = required(pixelBuffer(*redrawn), error);
+        // The whole photo squeezed into the square: the aspect ratio is not kept.
+        auto smallBuffer = resized(*photoBuffer, coreInputSide, coreInputSide, error);
+        return Preprocessed{std::move(*grid), std::move(smallBuffer)};
+    });
+}
+
+TileGrid VLImageColorizer::upscaleSmallResult(const std::shared_ptr<ml::MultiArray>& array, double width,
+                                              double height) {
+    constexpr auto error = ColorizerError::preprocessFailure;
+    return step(error, [&] {
+        const auto planes = required(array ? squeezed(array) : nullptr, error);
+        const auto smallImage =
+            required(ui::Image::make(required(cgImageFromPlanarFloat(*planes, colourMin, colourMax), error), 1), error);
+        const auto smallBuffer = required(pixelBuffer(*smallImage), error);
+        const auto bigBuffer = resized(*smallBuffer, int(width), int(height), error);
+        std::shared_ptr<const gfx::Bitmap> bitmap;
+        if (video::createImageFromPixelBuffer(*bigBuffer, bitmap) != video::kCVReturnSuccess)
+            throw error;
+        const auto colourImage = required(ui::Image::make(required(std::move(bitmap), error), 1), error);
+        return std::move(*required(tiles(*colourImage, tileSide, tileSide), error));
+    });
+}
+
+std::shared_ptr<ui::Image> VLImageColorizer::colorizeTiles(const TileGrid& sourceTiles, const TileGrid& colourTiles,
+                                                           double width, double height) {
+    constexpr auto error = ColorizerError::postprocessFailure;
+    return step(error, [&] {
+        if (sourceTiles.empty() || sourceTiles.size() != colourTiles.size() ||
+            sourceTiles.front().size() != colourTiles.front().size())
+            throw error;
+        const size_t rows = sourceTiles.size(), columns = sourceTiles.front().size();
+        TileGrid finalTiles;
+        finalTiles.reserve(rows);
+        for (size_t r = 0; r < rows; ++r) {
+            std::vector<std::shared_ptr<ui::Image>> row;
+            row.reserve(columns);
+            for (size_t c = 0; c < columns; ++c) {
+                // A row shorter than the first throws std::out_of_range here, which fails the run.
+                auto image = required(pixelBuffer(*sourceTiles[r].at(c)), error);
+                auto ab = required(pixelBuffer(*colourTiles[r].at(c)), error);
+                // Loaded for this tile only; its own error is dropped for postprocessFailure.
+                const colorizer_tail tail(ml::ModelConfiguration{});
+                const auto output =
+                    tail.prediction(colorizer_tailInput(std::move(image), std::move(ab)), ml::PredictionOptions{});
+                row.push_back(imageOfOutput(output.featureValue("colorized_image"), error));
+            }
+            finalTiles.push_back(std::move(row));
+        }
+        return required(mergeTiles(finalTiles, width, height), error);
+    });
+}
