@@ -23,6 +23,19 @@ constexpr int coreInputSide = 256;
 constexpr float colourMin = 0;
 constexpr float colourMax = 255;
 
+// Red, green, blue and a fourth byte that is not read: how pixels known to be opaque are marked,
+// so that drawing them converts them straight into the target instead of compositing them.
+const gfx::PixelLayout opaqueRGBA{gfx::ColorSpace::deviceRGB, gfx::AlphaInfo::noneSkipLast,
+                                  gfx::ByteOrder::defaultOrder};
+
+// The same pixels marked opaque. Only for bitmaps whose alpha is 255 throughout.
+std::shared_ptr<const gfx::Bitmap> markedOpaque(const std::shared_ptr<const gfx::Bitmap>& bitmap) {
+    if (!bitmap || bitmap->layout() != gfx::PixelLayout::rgba())
+        return bitmap;
+    return gfx::Bitmap::wrap(bitmap->width(), bitmap->height(), opaqueRGBA, bitmap->sharedData(),
+                             bitmap->bytesPerRow());
+}
+
 class ColorizerErrorCategory : public std::error_category {
 public:
     const char* name() const noexcept override { return "ColorizerError"; }
@@ -66,8 +79,9 @@ std::shared_ptr<video::PixelBuffer> resized(video::PixelBuffer& source, int widt
 std::shared_ptr<ui::Image> imageOfOutput(const std::optional<ml::FeatureValue>& value, ColorizerError error) {
     const auto& array = required(value ? value->multiArrayValue() : nullptr, error);
     const auto planes = required(squeezed(array), error);
-    return required(ui::Image::make(required(cgImageFromPlanarFloat(*planes, colourMin, colourMax), error), 1),
-                    error);
+    // The planar-float conversion gives alpha 255 everywhere.
+    const auto bitmap = required(cgImageFromPlanarFloat(*planes, colourMin, colourMax), error);
+    return required(ui::Image::make(markedOpaque(bitmap), 1), error);
 }
 
 } // namespace
@@ -132,9 +146,12 @@ std::shared_ptr<ui::Image> redrawnRGBA(const ui::Image& image) {
         return nullptr;
     const gfx::Size size = image.size();
     const int width = int(size.width), height = int(size.height);
-    if (width <= 0 || height <= 0)
+    if (width <= 0 || height <= 0 || width > gfx::Bitmap::maxDimension || height > gfx::Bitmap::maxDimension)
         return nullptr;
-    auto context = gfx::BitmapContext::make(nullptr, width, height, 8, 4 * size_t(width), gfx::ColorSpace::deviceRGB,
+    // The context draws into memory that the bitmap then keeps: no copy of a photo-sized bitmap.
+    const size_t bytesPerRow = 4 * size_t(width);
+    const auto pixels = std::make_shared<uint8_t[]>(bytesPerRow * size_t(height)); // cleared
+    auto context = gfx::BitmapContext::make(pixels.get(), width, height, 8, bytesPerRow, gfx::ColorSpace::deviceRGB,
                                             gfx::AlphaInfo::premultipliedLast);
     if (!context)
         return nullptr;
@@ -142,7 +159,10 @@ std::shared_ptr<ui::Image> redrawnRGBA(const ui::Image& image) {
     context->translateBy(0, height);
     context->scaleBy(1, -1);
     image.draw(*context, gfx::Rect{0, 0, size.width, size.height});
-    return ui::Image::make(context->makeImage(), 1);
+    // An opaque photo covers every pixel with alpha 255.
+    const auto bitmap = gfx::Bitmap::wrap(width, height, gfx::PixelLayout::rgba(),
+                                          std::shared_ptr<const uint8_t>(pixels, pixels.get()), bytesPerRow);
+    return ui::Image::make(image.bitmap()->layout().hasAlpha() ? bitmap : markedOpaque(bitmap), 1);
 }
 
 void VLImageColorizer::colorizeImage(std::shared_ptr<const ui::Image> image, ProcessorCompletion<ui::Image> completion) {
