@@ -20,7 +20,7 @@ std::string squeezed(std::string_view name) {
     return out;
 }
 
-std::vector<std::string> installedFamilies() {
+const std::vector<std::string>& installedFamilies() {
     static std::once_flag once;
     static std::vector<std::string> families;
     std::call_once(once, [] {
