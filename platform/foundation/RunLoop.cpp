@@ -4,6 +4,7 @@
 #include "platform/foundation/Console.h"
 #include "platform/foundation/Timer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -199,7 +200,9 @@ void RunLoop::waitForWork(std::chrono::steady_clock::time_point deadline) {
     std::unique_lock lock(mutex_);
     auto until = deadline;
     if (!timers_.empty() && Clock::current().advancesByItself()) {
-        const double seconds = timers_.begin()->first.first - Clock::now();
+        // A timer beyond a day (an animation that loops "without end") is waited for a day at a
+        // time: its distance in the steady clock's ticks could overflow and wake the loop at once.
+        const double seconds = std::min(timers_.begin()->first.first - Clock::now(), 86400.0);
         const auto timerDue = std::chrono::steady_clock::now() +
                               std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                   std::chrono::duration<double>(seconds > 0 ? seconds : 0));

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -147,6 +148,17 @@ TEST(RunLoopSystemClockTest, TimersFireOnTheSystemClockWhileTheLoopWaits) {
     bool fired = false;
     mainQueue().asyncAfter(0.02, [&] { fired = true; });
     EXPECT_TRUE(RunLoop::main().runUntil([&] { return fired; }, 10));
+}
+
+// A timer far beyond the steady clock's range leaves the loop waiting, not spinning.
+TEST(RunLoopSystemClockTest, AFarTimerLetsTheLoopWait) {
+    RunLoop::main().reset();
+    auto far = Timer::scheduled(3.4e38, false, [](Timer&) {});
+    RunLoop::main().runOnce(0); // scheduling wakes the loop once
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(RunLoop::main().runOnce(0.05));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(45));
+    far->invalidate();
 }
 
 } // namespace
