@@ -7,6 +7,7 @@
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/BasicAnimation.h"
 #include "platform/ui/DeviceOrientation.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/SymbolImage.h"
 #include "platform/ui/Window.h"
 
@@ -370,4 +371,22 @@ TEST_F(HudTest, CallsFromAnotherThreadRunOnTheMainQueue) {
     EXPECT_EQ(hud().viewProgress()->superview(), hud().toolbarHUD()) << "posting order kept: the progress came last";
     EXPECT_EQ(hud().staticImageView()->superview(), nullptr);
     EXPECT_FALSE(hud().timer()) << "the progress call cancelled the icon's auto-hide";
+}
+
+// With no window at all, the display goes into a window that is never shown, and still comes
+// and goes as usual.
+TEST(HudWithoutWindowTest, CallsStillShowAndHide) {
+    testsupport::ManualClockScope time;
+    ui::AnimationScheduler::shared().reset();
+    ui::Application::shared().reset();
+    ProgressHUD::showAddedIcon("Added");
+    foundation::RunLoop::main().runPending();
+    auto& hud = ProgressHUD::shared();
+    EXPECT_EQ(hud.alpha(), 1);
+    ASSERT_TRUE(hud.viewBackground());
+    EXPECT_EQ(hud.viewBackground()->frame(), ui::Screen::main().bounds());
+    time.advance(1.25 + 0.03 * 5 + 0.15 + 0.001);
+    EXPECT_EQ(hud.alpha(), 0);
+    EXPECT_FALSE(hud.viewBackground());
+    ui::AnimationScheduler::shared().reset();
 }
