@@ -49,12 +49,12 @@ std::string_view symbolName(AlertIcon icon) { return alertSymbolNames.at(static_
 
 ProgressHUD& ProgressHUD::shared() {
     // Lives for the whole run, past the end of main(): it is never destroyed.
-    static ProgressHUD* const instance = [] {
+    static const std::shared_ptr<ProgressHUD>* const instance = [] {
         auto* holder = new std::shared_ptr<ProgressHUD>(std::make_shared<ProgressHUD>(ui::Screen::main().bounds()));
         (*holder)->setAlpha(0);
-        return holder->get();
+        return holder;
     }();
-    return *instance;
+    return **instance;
 }
 
 ProgressHUD::ProgressHUD(const gfx::Rect& frame)
