@@ -1,6 +1,8 @@
 // The colorization processor: the 500 x 500 tile grid and where merged tiles land, the RGBA
 // redraw, the failure table (the core's own errors pass through unchanged, everything else is one
-// of the two ColorizerError cases and no partial image), and real runs with the bundle's models.
+// of the two ColorizerError cases and no partial image), and real runs with the bundle's models:
+// the result's size and scale, and a grey sky over grass coming back bluish above and greenish
+// below.
 #include "engine/VLImageColorizer.h"
 #include "engine/colorizer_core.h"
 #include "engine/colorizer_tail.h"
@@ -54,6 +56,60 @@ std::array<int, 3> rgbAt(const ui::Image& image, int x, int y) {
     const uint8_t* pixel = bitmap.row(y) + x * bitmap.bitsPerPixel() / 8;
     const auto& layout = bitmap.layout();
     return {pixel[layout.redIndex()], pixel[layout.greenIndex()], pixel[layout.blueIndex()]};
+}
+
+// Mean red, green and blue over the rows [top, bottom) of the image.
+std::array<double, 3> meanRGB(const ui::Image& image, int top, int bottom) {
+    std::array<double, 3> sum{};
+    const int width = image.bitmap()->width();
+    for (int y = top; y < bottom; ++y)
+        for (int x = 0; x < width; ++x) {
+            const auto rgb = rgbAt(image, x, y);
+            for (int i = 0; i < 3; ++i)
+                sum[i] += rgb[i];
+        }
+    for (auto& s : sum)
+        s /= double(width) * (bottom - top);
+    return sum;
+}
+
+// A grey photo of a sky over grass: a sky that brightens towards the horizon, with soft clouds,
+// over darker grass of thin upright blades (noise smeared along the columns). The same every time.
+std::shared_ptr<ui::Image> greySkyOverGrass(int width, int height) {
+    const int horizon = height * 11 / 20;
+    // White noise, then a running mean over 3 columns and 25 rows: streaks like blades of grass.
+    std::vector<double> noise(size_t(width) * height);
+    uint32_t state = 12345;
+    for (auto& n : noise) {
+        state = state * 1664525u + 1013904223u;
+        n = double(state >> 8) / double(1u << 24) - 0.5;
+    }
+    auto at = [&](int x, int y) {
+        return noise[size_t(std::clamp(y, 0, height - 1)) * width + size_t(std::clamp(x, 0, width - 1))];
+    };
+    std::vector<double> blades(noise.size());
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            double sum = 0;
+            for (int dy = -12; dy <= 12; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    sum += at(x + dx, y + dy);
+            blades[size_t(y) * width + x] = sum / 75;
+        }
+    return photo(width, height, [&](int x, int y) {
+        double grey;
+        if (y < horizon) {
+            const double t = double(y) / horizon;
+            const double cloud =
+                std::max(0.0, std::sin(x * 0.013 + y * 0.004) * std::sin(x * 0.005 - y * 0.021) - 0.55) * 160;
+            grey = 0.299 * (55 + 110 * t) + 0.587 * (105 + 95 * t) + 0.114 * (205 + 35 * t) + cloud;
+        } else {
+            // Grass is darker than the sky; the blades vary about 35 levels either way.
+            grey = 70 + 35 * blades[size_t(y) * width + x] / 0.0333;
+        }
+        const auto level = uint8_t(std::clamp(grey, 0.0, 255.0));
+        return std::array<uint8_t, 3>{level, level, level};
+    });
 }
 
 // A resource folder for one test holding copies of the bundle's models, or stand-ins; the
@@ -303,5 +359,28 @@ TEST_F(VLImageColorizerTest, TheResultHasTheInputsPointSizeAtScaleOne) {
         EXPECT_EQ(result.image()->scale(), 1.0);
         EXPECT_EQ(result.image()->bitmap()->width(), int(expected.width));
         EXPECT_EQ(result.image()->bitmap()->height(), int(expected.height));
+    }
+}
+
+TEST_F(VLImageColorizerTest, AGreySkyOverGrassComesBackBluishAboveAndGreenishBelow) {
+    requireModels();
+    // 1000 x 700: 2 x 2 tiles, so the colours also have to come through the tiling in place.
+    const auto grey = greySkyOverGrass(1000, 700);
+    const auto result = run(grey);
+    ASSERT_TRUE(result.isSuccess()) << result.error()->localizedDescription();
+    const auto& colour = *result.image();
+    ASSERT_EQ(colour.size(), (gfx::Size{1000, 700}));
+
+    const auto sky = meanRGB(colour, 0, 250);
+    const auto grass = meanRGB(colour, 450, 700);
+    EXPECT_GT(sky[2], sky[0] + 10) << "sky " << sky[0] << ", " << sky[1] << ", " << sky[2];
+    EXPECT_GT(sky[2], sky[1] + 5) << "sky " << sky[0] << ", " << sky[1] << ", " << sky[2];
+    EXPECT_GT(grass[1], grass[0]) << "grass " << grass[0] << ", " << grass[1] << ", " << grass[2];
+    EXPECT_GT(grass[1], grass[2]) << "grass " << grass[0] << ", " << grass[1] << ", " << grass[2];
+
+    // Only the colour is new: the luminance is the photo's own, pixel for pixel.
+    for (const auto& [x, y] : {std::pair{10, 10}, {499, 300}, {500, 380}, {777, 600}, {999, 699}}) {
+        const auto [r, g, b] = rgbAt(colour, x, y);
+        EXPECT_NEAR(0.299 * r + 0.587 * g + 0.114 * b, rgbAt(*grey, x, y)[0], 2) << x << ", " << y;
     }
 }
