@@ -31,9 +31,9 @@ def load_settings():
 
 
 def read_photos(split):
-    """Paths of the photos of one split ("train" or "eval") of photos.tsv."""
+    """Paths of the photos of one split ("train" or "eval") of tools/photos.tsv."""
     paths = []
-    with open(os.path.join(HERE, "photos.tsv")) as f:
+    with open(os.path.join(HERE, "..", "photos.tsv")) as f:
         for line in f:
             if line.startswith("#") or not line.strip():
                 continue

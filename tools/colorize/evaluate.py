@@ -10,7 +10,7 @@ of the colorized photo. Saves original | grey | colorized side by side as PNGs w
 
     tools/colorize/evaluate.py [--models resources/models] [--save DIR] [PHOTO_OR_FOLDER ...]
 
-Without photos it takes the evaluation split of photos.tsv. The functions are meant to be reused
+Without photos it takes the evaluation split of tools/photos.tsv. The functions are meant to be reused
 (grey_copy, colorize, psnr, colourfulness).
 """
 import argparse

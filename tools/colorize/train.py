@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Trains the chroma network of colorizer_core on the training photos of photos.tsv.
+"""Trains the chroma network of colorizer_core on the training photos of tools/photos.tsv.
 
 The network sees the luminance of a 256 x 256 crop and classifies the chroma (Cb, Cr) of each
 pixel at 64 x 64 into the bins of a 10-unit grid. The targets are soft (a Gaussian over the five
