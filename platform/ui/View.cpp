@@ -185,23 +185,24 @@ void View::insertSubview(std::shared_ptr<View> view, size_t index) {
 }
 
 void View::insertSubviewBelow(std::shared_ptr<View> view, const View* sibling) {
-    auto found = std::find_if(subviews_.begin(), subviews_.end(), [&](auto& v) { return v.get() == sibling; });
-    if (found == subviews_.end() || !view)
-        return addSubview(std::move(view));
-    if (view->superview_ == this)
-        std::erase(subviews_, view), view->superview_ = nullptr;
-    found = std::find_if(subviews_.begin(), subviews_.end(), [&](auto& v) { return v.get() == sibling; });
-    insertSubview(std::move(view), static_cast<size_t>(found - subviews_.begin()));
+    insertSubviewBeside(std::move(view), sibling, 0);
 }
 
 void View::insertSubviewAbove(std::shared_ptr<View> view, const View* sibling) {
-    auto found = std::find_if(subviews_.begin(), subviews_.end(), [&](auto& v) { return v.get() == sibling; });
-    if (found == subviews_.end() || !view)
+    insertSubviewBeside(std::move(view), sibling, 1);
+}
+
+// Inserts `view` at the sibling's index plus `offset` (0 below it, 1 above it); without such a
+// sibling the view goes on top.
+void View::insertSubviewBeside(std::shared_ptr<View> view, const View* sibling, size_t offset) {
+    auto indexOfSibling = [&] {
+        return std::find_if(subviews_.begin(), subviews_.end(), [&](auto& v) { return v.get() == sibling; });
+    };
+    if (indexOfSibling() == subviews_.end() || !view)
         return addSubview(std::move(view));
     if (view->superview_ == this)
         std::erase(subviews_, view), view->superview_ = nullptr;
-    found = std::find_if(subviews_.begin(), subviews_.end(), [&](auto& v) { return v.get() == sibling; });
-    insertSubview(std::move(view), static_cast<size_t>(found - subviews_.begin()) + 1);
+    insertSubview(std::move(view), static_cast<size_t>(indexOfSibling() - subviews_.begin()) + offset);
 }
 
 void View::removeFromSuperview() {

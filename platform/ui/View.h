@@ -187,6 +187,7 @@ private:
     friend class LayoutConstraint;
     // Gives this view the size its active constraints ask for.
     void applySizeConstraints();
+    void insertSubviewBeside(std::shared_ptr<View> view, const View* sibling, size_t offset);
 
     std::shared_ptr<Layer> layer_;
     // The superview owns this view and clears the link when it goes, so a plain pointer is a weak
