@@ -49,6 +49,12 @@ struct DeviceProfile {
     // The profile in force for this run.
     static DeviceProfile current();
     static void setCurrent(DeviceProfile profile);
+    // The current profile's appearance alone, cheap enough to ask on every draw.
+    static Appearance currentAppearance();
+
+    // This machine's answers under the built-in defaults: whether a mail client is set up, the
+    // pictures folder, the desktop's colour scheme.
+    static DeviceProfile machineDefaults();
 
     // The defaults of this machine (mail client, pictures folder, colour scheme looked up), then
     // the bundle's file, the user's file and the command line's `key=value` overrides, in order.

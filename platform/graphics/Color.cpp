@@ -1,5 +1,7 @@
 #include "platform/graphics/Color.h"
 
+#include "platform/foundation/DeviceProfile.h"
+
 #include <cctype>
 
 namespace gfx {
@@ -22,5 +24,18 @@ std::optional<Color> Color::fromHex(std::string_view hex) {
     }
     return Color{value[0] / 255.0, value[1] / 255.0, value[2] / 255.0, value[3] / 255.0};
 }
+
+namespace {
+Color byAppearance(const Color& light, const Color& dark) {
+    return foundation::DeviceProfile::currentAppearance() == foundation::Appearance::dark ? dark : light;
+}
+} // namespace
+
+Color Color::systemBackground() { return byAppearance(white(), black()); }
+Color Color::secondarySystemBackground() { return byAppearance(rgb(242, 242, 247), rgb(28, 28, 30)); }
+Color Color::label() { return byAppearance(black(), white()); }
+Color Color::secondaryLabel() { return byAppearance(rgb(60, 60, 67, 0.6), rgb(235, 235, 245, 0.6)); }
+Color Color::tertiaryLabel() { return byAppearance(rgb(60, 60, 67, 0.3), rgb(235, 235, 245, 0.3)); }
+Color Color::separator() { return byAppearance(rgb(60, 60, 67, 0.29), rgb(84, 84, 88, 0.6)); }
 
 } // namespace gfx

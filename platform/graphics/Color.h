@@ -19,7 +19,7 @@ struct Color {
     Color withAlpha(double alpha) const { return {r, g, b, alpha}; }
     bool isClear() const { return a <= 0; }
 
-    // The named system colours the application uses (light appearance).
+    // The named system colours the application uses.
     static Color clear() { return {0, 0, 0, 0}; }
     static Color black() { return {0, 0, 0, 1}; }
     static Color white() { return {1, 1, 1, 1}; }
@@ -33,9 +33,15 @@ struct Color {
     static Color systemGreen() { return rgb(52, 199, 89); }
     static Color systemBlue() { return rgb(0, 122, 255); }
     static Color systemGray() { return rgb(142, 142, 147); }
-    static Color systemBackground() { return white(); }
-    static Color label() { return black(); }
-    static Color secondaryLabel() { return rgb(60, 60, 67, 0.6); }
+
+    // The semantic colours resolve for the current appearance (the device profile's light or
+    // dark), so that text in the label colour stays readable on the background colour.
+    static Color systemBackground();
+    static Color secondarySystemBackground();
+    static Color label();
+    static Color secondaryLabel();
+    static Color tertiaryLabel();
+    static Color separator();
 
     friend bool operator==(const Color&, const Color&) = default;
 };
