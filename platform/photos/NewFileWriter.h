@@ -1,0 +1,35 @@
+#pragma once
+// Writes a new file into a folder without ever replacing one: the bytes go to a hidden temporary
+// file beside the target, are flushed to disk, and only then get their name, by a rename that
+// fails when the name is taken (then the next name is tried). A reader never sees a partial
+// file under the final name, and on any failure the temporary file is removed.
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace photos {
+
+class NewFileWriter {
+public:
+    // Fills an open file descriptor; returns 0 or the errno of the failure.
+    using Fill = std::function<int(int fd)>;
+
+    // Creates FOLDER (with its parents) when missing and writes the file as
+    // "STEM.EXTENSION", else "STEM 2.EXTENSION", "STEM 3.EXTENSION"... The path written, or
+    // nothing with ERROR set.
+    static std::optional<std::filesystem::path> write(const std::filesystem::path& folder, const std::string& stem,
+                                                      const std::string& extension, const Fill& fill,
+                                                      std::error_code& error);
+    static std::optional<std::filesystem::path> write(const std::filesystem::path& folder, const std::string& stem,
+                                                      const std::string& extension, std::string_view bytes,
+                                                      std::error_code& error);
+    // Copies the file at SOURCE.
+    static std::optional<std::filesystem::path> copy(const std::filesystem::path& folder, const std::string& stem,
+                                                     const std::string& extension, const std::filesystem::path& source,
+                                                     std::error_code& error);
+};
+
+} // namespace photos
