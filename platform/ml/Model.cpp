@@ -1,51 +1,23 @@
 #include "platform/ml/Model.h"
 
+#include "platform/ml/CompiledNetwork.h"
 #include "platform/ml/DictionaryFeatureProvider.h"
 #include "platform/ml/Error.h"
 #include "platform/ml/OnnxGraph.h"
 #include "platform/ml/TensorConversion.h"
 
-#include <opencv2/core/utils/logger.hpp>
-#include <opencv2/dnn.hpp>
-
 #include <algorithm>
 #include <mutex>
-#include <thread>
 
 namespace ml {
 
 struct Model::Network {
-    cv::dnn::Net net;
-    std::mutex mutex; // a network runs one forward pass at a time
+    explicit Network(NetworkGraph graph) : compiled(std::move(graph)) {}
+    CompiledNetwork compiled;
+    std::mutex mutex; // a network runs one prediction at a time
 };
 
 namespace {
-
-void configureOpenCVOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        // All cores for the network. OpenCV's own log is silenced: every failure reaches the caller
-        // as an ml::Error with its description instead.
-        cv::setNumThreads(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
-        cv::utils::logging::setLogLevel(cv::utils::logging::LOG_LEVEL_SILENT);
-    });
-}
-
-// OpenCV's messages span lines and carry source locations; keep the words, on one line.
-std::string openCVMessage(const cv::Exception& exception) {
-    std::string text = exception.err.empty() ? exception.what() : exception.err;
-    std::string line;
-    for (char c : text) {
-        if (c == '\n' || c == '\r' || c == '>')
-            c = ' ';
-        if (c == ' ' && (line.empty() || line.back() == ' '))
-            continue;
-        line += c;
-    }
-    while (!line.empty() && line.back() == ' ')
-        line.pop_back();
-    return line;
-}
 
 std::string dimensionsText(const std::vector<std::optional<int64_t>>& dimensions) {
     std::string text = "[";
@@ -134,7 +106,6 @@ Model::Model(std::string name, ModelDescription description, ModelConfiguration 
 Model::~Model() = default;
 
 std::shared_ptr<Model> Model::load(const std::filesystem::path& url, const ModelConfiguration& configuration) {
-    configureOpenCVOnce();
     std::error_code error;
     if (!std::filesystem::is_directory(url, error))
         throw Error(Error::Code::modelMissing, "No compiled model at " + url.string());
@@ -144,25 +115,15 @@ std::shared_ptr<Model> Model::load(const std::filesystem::path& url, const Model
 
     ModelDescription description = ModelDescription::read(url / "features.json");
     OnnxGraph graph;
+    std::unique_ptr<Network> network;
     try {
         graph = OnnxGraph::read(networkFile);
+        network = std::make_unique<Network>(NetworkGraph::build(graph));
     } catch (const std::exception& problem) {
         throw Error(Error::Code::networkUnreadable,
                     "Cannot read the network " + networkFile.string() + ": " + problem.what());
     }
     checkDescription(description, graph);
-
-    auto network = std::make_unique<Network>();
-    try {
-        network->net = cv::dnn::readNetFromONNX(networkFile.string());
-        network->net.setPreferableBackend(cv::dnn::DNN_BACKEND_OPENCV);
-        network->net.setPreferableTarget(cv::dnn::DNN_TARGET_CPU);
-    } catch (const cv::Exception& problem) {
-        throw Error(Error::Code::networkUnreadable,
-                    "Cannot read the network " + networkFile.string() + ": " + openCVMessage(problem));
-    }
-    if (network->net.empty())
-        throw Error(Error::Code::networkUnreadable, "The network " + networkFile.string() + " is empty");
 
     std::string name = url.filename().string();
     if (name.empty())
@@ -174,41 +135,44 @@ std::shared_ptr<Model> Model::load(const std::filesystem::path& url, const Model
 
 std::shared_ptr<FeatureProvider> Model::prediction(const FeatureProvider& input, const PredictionOptions&) const {
     const std::string prefix = "Prediction of " + name_ + " failed: ";
-    std::vector<cv::Mat> tensors;
-    for (const auto& feature : description_.inputs) {
-        const auto value = input.featureValue(feature.name);
-        if (!value)
+    const NetworkGraph& graph = network_->compiled.graph();
+    // The network's inputs in its own order, each from the described feature of its name.
+    std::vector<Tensor> tensors;
+    for (int value : graph.inputs()) {
+        const std::string& name = graph.values()[size_t(value)].name;
+        const auto& feature = *std::find_if(description_.inputs.begin(), description_.inputs.end(),
+                                            [&](const auto& described) { return described.name == name; });
+        const auto featureValue = input.featureValue(feature.name);
+        if (!featureValue)
             throw Error(Error::Code::featureMissing, prefix + "the input has no feature \"" + feature.name + "\"");
         try {
-            tensors.push_back(tensorFromFeatureValue(*value, feature));
+            tensors.push_back(tensorFromFeatureValue(*featureValue, feature));
         } catch (const std::invalid_argument& problem) {
             throw Error(Error::Code::featureTypeMismatch, prefix + problem.what());
         }
     }
 
-    std::vector<cv::String> outputNames;
-    for (const auto& feature : description_.outputs)
-        outputNames.push_back(feature.name);
-    std::vector<cv::Mat> outputs;
+    std::vector<Tensor> outputs;
     {
         std::lock_guard lock(network_->mutex);
         try {
-            for (size_t i = 0; i < tensors.size(); ++i)
-                network_->net.setInput(tensors[i], description_.inputs[i].name);
-            network_->net.forward(outputs, outputNames);
-        } catch (const cv::Exception& problem) {
-            throw Error(Error::Code::predictionFailed, prefix + openCVMessage(problem));
+            outputs = network_->compiled.run(tensors);
+        } catch (const std::bad_alloc&) {
+            throw Error(Error::Code::predictionFailed, prefix + "there is not enough memory");
+        } catch (const std::exception& problem) {
+            throw Error(Error::Code::predictionFailed, prefix + problem.what());
         }
     }
-    if (outputs.size() != outputNames.size())
-        throw Error(Error::Code::predictionFailed, prefix + "the network gave " + std::to_string(outputs.size()) +
-                                                       " outputs for " + std::to_string(outputNames.size()));
 
     std::map<std::string, FeatureValue> values;
-    for (size_t i = 0; i < outputs.size(); ++i) {
-        const auto& feature = description_.outputs[i];
+    for (const auto& feature : description_.outputs) {
+        const auto& graphOutputs = graph.outputs();
+        const auto found = std::find_if(graphOutputs.begin(), graphOutputs.end(), [&](int value) {
+            return graph.values()[size_t(value)].name == feature.name;
+        });
+        const auto& tensor = outputs[size_t(found - graphOutputs.begin())];
         try {
-            values.emplace(feature.name, featureValueFromTensor(outputs[i], feature));
+            values.emplace(feature.name, featureValueFromTensor(tensor, feature));
         } catch (const std::invalid_argument& problem) {
             throw Error(Error::Code::predictionFailed, prefix + problem.what());
         }

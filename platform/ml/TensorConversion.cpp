@@ -4,6 +4,7 @@
 #include "platform/video/PixelBuffer.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -43,7 +44,7 @@ private:
     video::LockFlags flags_;
 };
 
-cv::Mat tensorFromImage(video::PixelBuffer& buffer, const FeatureDescription& feature) {
+Tensor tensorFromImage(video::PixelBuffer& buffer, const FeatureDescription& feature) {
     if (buffer.pixelFormatType() != feature.pixelFormat)
         throw std::invalid_argument("feature " + quoted(feature) + " takes " +
                                     FeatureDescription::pixelFormatName(feature.pixelFormat) +
@@ -67,12 +68,11 @@ cv::Mat tensorFromImage(video::PixelBuffer& buffer, const FeatureDescription& fe
         bytes = 1, red = green = blue = 0;
 
     const int planes = feature.planeCount();
-    const int dimensions[] = {1, planes, height, width};
-    cv::Mat tensor(4, dimensions, CV_32F);
+    Tensor tensor{{1, planes, height, width}, std::vector<float>(size_t(planes) * width * height)};
     const float scale = float((feature.rangeMax - feature.rangeMin) / 255.0);
     const float offset = float(feature.rangeMin);
     const size_t planeSize = size_t(width) * height;
-    float* first = tensor.ptr<float>();
+    float* first = tensor.values.data();
     // The tensor plane that receives red, green and blue (unused ones for grey).
     const int redPlane = feature.channels == Channels::bgr ? 2 : 0;
     const int bluePlane = feature.channels == Channels::bgr ? 0 : 2;
@@ -108,13 +108,12 @@ void checkShape(const std::vector<int64_t>& shape, const FeatureDescription& fea
     }
 }
 
-cv::Mat tensorFromMultiArray(const MultiArray& array, const FeatureDescription& feature) {
+Tensor tensorFromMultiArray(const MultiArray& array, const FeatureDescription& feature) {
     checkShape(array.shape(), feature, "a multi-array");
-    std::vector<int> dimensions(array.shape().begin(), array.shape().end());
-    cv::Mat tensor(int(dimensions.size()), dimensions.data(), CV_32F);
-    float* out = tensor.ptr<float>();
+    Tensor tensor{array.shape(), std::vector<float>(size_t(array.count()))};
+    float* out = tensor.values.data();
     // Walk the array in row-major order whatever its strides and element type.
-    std::vector<int64_t> index(dimensions.size(), 0);
+    std::vector<int64_t> index(array.shape().size(), 0);
     const int64_t count = array.count();
     for (int64_t i = 0; i < count; ++i) {
         out[i] = float(array.value(index));
@@ -127,19 +126,13 @@ cv::Mat tensorFromMultiArray(const MultiArray& array, const FeatureDescription& 
     return tensor;
 }
 
-std::vector<int64_t> shapeOf(const cv::Mat& tensor) {
-    std::vector<int64_t> shape;
-    for (int i = 0; i < tensor.dims; ++i)
-        shape.push_back(tensor.size[i]);
-    return shape;
-}
-
-std::shared_ptr<video::PixelBuffer> imageFromTensor(const cv::Mat& tensor, const FeatureDescription& feature) {
+std::shared_ptr<video::PixelBuffer> imageFromTensor(const Tensor& tensor, const FeatureDescription& feature) {
     const int planes = feature.planeCount();
-    if (tensor.dims != 4 || tensor.size[0] != 1 || tensor.size[1] != planes)
+    const auto& shape = tensor.shape;
+    if (shape.size() != 4 || shape[0] != 1 || shape[1] != planes || shape[2] > INT_MAX || shape[3] > INT_MAX)
         throw std::invalid_argument("the network's output " + quoted(feature) + " is no image of " +
                                     std::to_string(planes) + " planes");
-    const int height = tensor.size[2], width = tensor.size[3];
+    const int height = int(shape[2]), width = int(shape[3]);
     if (feature.width && (width != *feature.width || height != *feature.height))
         throw std::invalid_argument("the network's output " + quoted(feature) + " is " + sizeText(width, height) +
                                     ", not the described " + sizeText(*feature.width, *feature.height));
@@ -154,7 +147,7 @@ std::shared_ptr<video::PixelBuffer> imageFromTensor(const cv::Mat& tensor, const
     const float scale = float(255.0 / (feature.rangeMax - feature.rangeMin));
     const float offset = float(feature.rangeMin);
     const size_t planeSize = size_t(width) * height;
-    const float* first = tensor.ptr<float>();
+    const float* first = tensor.values.data();
     const int redPlane = planes == 1 ? 0 : feature.channels == Channels::bgr ? 2 : 0;
     const int greenPlane = planes == 1 ? 0 : 1;
     const int bluePlane = planes == 1 ? 0 : feature.channels == Channels::bgr ? 0 : 2;
@@ -177,18 +170,17 @@ std::shared_ptr<video::PixelBuffer> imageFromTensor(const cv::Mat& tensor, const
     return buffer;
 }
 
-std::shared_ptr<MultiArray> multiArrayFromTensor(const cv::Mat& tensor, const FeatureDescription& feature) {
-    const auto shape = shapeOf(tensor);
-    checkShape(shape, feature, "the network's output");
-    auto array = MultiArray::make(shape, MultiArrayDataType::float32);
-    // make() packs densely in row-major order, as the network's continuous tensor is.
-    std::memcpy(array->dataPointer(), tensor.ptr<float>(), size_t(array->count()) * sizeof(float));
+std::shared_ptr<MultiArray> multiArrayFromTensor(const Tensor& tensor, const FeatureDescription& feature) {
+    checkShape(tensor.shape, feature, "the network's output");
+    auto array = MultiArray::make(tensor.shape, MultiArrayDataType::float32);
+    // make() packs densely in row-major order, as the network's tensor is.
+    std::memcpy(array->dataPointer(), tensor.values.data(), size_t(array->count()) * sizeof(float));
     return array;
 }
 
 } // namespace
 
-cv::Mat tensorFromFeatureValue(const FeatureValue& value, const FeatureDescription& feature) {
+Tensor tensorFromFeatureValue(const FeatureValue& value, const FeatureDescription& feature) {
     if (feature.type == FeatureDescription::Type::image) {
         if (!value.imageBufferValue())
             throw std::invalid_argument("feature " + quoted(feature) + " takes an image, not a multi-array");
@@ -199,9 +191,9 @@ cv::Mat tensorFromFeatureValue(const FeatureValue& value, const FeatureDescripti
     return tensorFromMultiArray(*value.multiArrayValue(), feature);
 }
 
-FeatureValue featureValueFromTensor(const cv::Mat& tensor, const FeatureDescription& feature) {
-    if (tensor.type() != CV_32F || !tensor.isContinuous())
-        throw std::invalid_argument("the network's output " + quoted(feature) + " is not a tensor of floats");
+FeatureValue featureValueFromTensor(const Tensor& tensor, const FeatureDescription& feature) {
+    if (tensor.values.size() != size_t(Tensor::elementCount(tensor.shape)))
+        throw std::invalid_argument("the network's output " + quoted(feature) + " does not hold its shape's numbers");
     if (feature.type == FeatureDescription::Type::image)
         return FeatureValue::withPixelBuffer(imageFromTensor(tensor, feature));
     return FeatureValue::withMultiArray(multiArrayFromTensor(tensor, feature));

@@ -1,0 +1,731 @@
+#include "platform/ml/CompiledNetwork.h"
+
+#include <oneapi/dnnl/dnnl.hpp>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <stdexcept>
+#include <unordered_map>
+
+namespace ml {
+
+namespace {
+
+using dnnl::memory;
+using Kind = NetworkNode::Kind;
+using Arguments = std::unordered_map<int, memory>;
+
+dnnl::engine& cpuEngine() {
+    static dnnl::engine engine(dnnl::engine::kind::cpu, 0);
+    return engine;
+}
+
+memory::dims dimsOf(const Shape& shape) { return memory::dims(shape.begin(), shape.end()); }
+
+memory::format_tag plainTag(size_t rank) {
+    switch (rank) {
+    case 1: return memory::format_tag::a;
+    case 2: return memory::format_tag::ab;
+    case 3: return memory::format_tag::abc;
+    case 4: return memory::format_tag::abcd;
+    case 5: return memory::format_tag::abcde;
+    case 6: return memory::format_tag::abcdef;
+    default: throw std::runtime_error("tensors of " + std::to_string(rank) + " dimensions are not supported");
+    }
+}
+
+memory::desc plainDesc(const Shape& shape) { return {dimsOf(shape), memory::data_type::f32, plainTag(shape.size())}; }
+memory::desc anyDesc(const Shape& shape) { return {dimsOf(shape), memory::data_type::f32, memory::format_tag::any}; }
+
+dnnl::primitive_attr userScratchpad(const dnnl::post_ops& operations = {}) {
+    dnnl::primitive_attr attributes;
+    attributes.set_scratchpad_mode(dnnl::scratchpad_mode::user);
+    if (operations.len() > 0)
+        attributes.set_post_ops(operations);
+    return attributes;
+}
+
+// Working memory aligned for the vector units.
+struct AlignedFree {
+    void operator()(void* data) const { std::free(data); }
+};
+using Storage = std::unique_ptr<void, AlignedFree>;
+
+Storage allocate(size_t bytes) {
+    void* data = std::aligned_alloc(64, std::max<size_t>(64, (bytes + 63) / 64 * 64));
+    if (!data)
+        throw std::bad_alloc();
+    return Storage(data);
+}
+
+// y = alpha x + beta: the scalar arithmetic that a node with one constant operand does.
+struct Affine {
+    float alpha = 1, beta = 0;
+};
+
+} // namespace
+
+struct CompiledNetwork::Plan {
+    std::vector<Shape> inputShapes;
+    std::vector<Shape> outputShapes;
+    dnnl::stream stream{cpuEngine()};
+    std::vector<std::pair<dnnl::primitive, Arguments>> steps;
+    std::vector<memory> inputs;  // plain; the caller's data is set before each run
+    std::vector<memory> outputs; // plain; the result's storage is set before each run
+    std::vector<Storage> storage;
+    std::vector<memory> weights; // kept alive with the steps that read them
+};
+
+class CompiledNetwork::PlanBuilder {
+public:
+    PlanBuilder(const NetworkGraph& graph, const std::vector<Shape>& shapes, Plan& plan)
+        : graph_(graph), shapes_(shapes), plan_(plan), slots_(graph.values().size()),
+          lastUse_(graph.values().size(), -1), consumers_(graph.values().size(), 0),
+          isOutput_(graph.values().size(), false) {
+        const auto& nodes = graph.nodes();
+        for (size_t n = 0; n < nodes.size(); ++n)
+            for (int input : nodes[n].inputs) {
+                lastUse_[size_t(input)] = int(n);
+                ++consumers_[size_t(input)];
+            }
+        for (int output : graph.outputs()) {
+            isOutput_[size_t(output)] = true;
+            lastUse_[size_t(output)] = std::numeric_limits<int>::max();
+        }
+    }
+
+    void build() {
+        for (size_t i = 0; i < graph_.inputs().size(); ++i) {
+            const int value = graph_.inputs()[i];
+            memory input(plainDesc(shapes_[size_t(value)]), cpuEngine(), DNNL_MEMORY_NONE);
+            plan_.inputs.push_back(input);
+            slots_[size_t(value)].data = input;
+        }
+        const auto& nodes = graph_.nodes();
+        for (size_t n = 0; n < nodes.size();) {
+            const size_t next = buildGroup(n);
+            for (size_t k = n; k < next; ++k)
+                for (int input : nodes[k].inputs)
+                    if (lastUse_[size_t(input)] < int(next) && lastUse_[size_t(input)] >= int(n))
+                        release(input);
+            n = next;
+        }
+        for (int value : graph_.outputs()) {
+            const Shape& shape = shapes_[size_t(value)];
+            memory output(plainDesc(shape), cpuEngine(), DNNL_MEMORY_NONE);
+            addReorder(slots_[size_t(value)].data, output);
+            plan_.outputs.push_back(output);
+            plan_.outputShapes.push_back(shape);
+        }
+        attachScratchpad();
+    }
+
+private:
+    struct Slot {
+        memory data;
+        int buffer = -1; // index into buffers_; -1 for the caller's inputs and constants
+    };
+    struct Buffer {
+        size_t bytes = 0;
+        void* data = nullptr;
+        int users = 0;
+    };
+
+    const NetworkGraph& graph_;
+    const std::vector<Shape>& shapes_;
+    Plan& plan_;
+    std::vector<Slot> slots_;
+    std::vector<int> lastUse_;   // the last node that reads each value
+    std::vector<int> consumers_; // how many node inputs read each value
+    std::vector<bool> isOutput_;
+    std::vector<Buffer> buffers_;
+    std::vector<std::pair<size_t, memory::desc>> scratchpads_; // step index, what it needs
+
+    const Shape& shapeOf(int value) const { return shapes_[size_t(value)]; }
+    const NetworkValue& valueOf(int value) const { return graph_.values()[size_t(value)]; }
+    bool isConstant(int value) const { return valueOf(value).constant >= 0; }
+    const OnnxData& constantOf(int value) const { return graph_.constants()[size_t(valueOf(value).constant)]; }
+
+    // The smallest free buffer that holds BYTES, or a new one.
+    int acquire(size_t bytes) {
+        int best = -1;
+        for (size_t i = 0; i < buffers_.size(); ++i)
+            if (buffers_[i].users == 0 && buffers_[i].bytes >= bytes &&
+                (best < 0 || buffers_[i].bytes < buffers_[size_t(best)].bytes))
+                best = int(i);
+        if (best < 0) {
+            plan_.storage.push_back(allocate(bytes));
+            buffers_.push_back({bytes, plan_.storage.back().get()});
+            best = int(buffers_.size()) - 1;
+        }
+        buffers_[size_t(best)].users = 1;
+        return best;
+    }
+
+    memory newMemory(const memory::desc& desc, int& buffer) {
+        buffer = acquire(desc.get_size());
+        return memory(desc, cpuEngine(), buffers_[size_t(buffer)].data);
+    }
+
+    void setSlot(int value, memory memory, int buffer) { slots_[size_t(value)] = {std::move(memory), buffer}; }
+
+    void release(int value) {
+        const int buffer = slots_[size_t(value)].buffer;
+        if (buffer >= 0 && buffers_[size_t(buffer)].users > 0)
+            --buffers_[size_t(buffer)].users;
+    }
+
+    // Whether VALUE's buffer may be overwritten by the group of nodes ending before NEXT: nothing
+    // after the group reads it and no other value shares it.
+    bool reusable(int value, size_t next) const {
+        const int buffer = slots_[size_t(value)].buffer;
+        return buffer >= 0 && !isOutput_[size_t(value)] && lastUse_[size_t(value)] < int(next) &&
+               buffers_[size_t(buffer)].users == 1;
+    }
+
+    void addStep(dnnl::primitive primitive, Arguments arguments, const memory::desc& scratchpad) {
+        if (scratchpad.get_size() > 0)
+            scratchpads_.emplace_back(plan_.steps.size(), scratchpad);
+        plan_.steps.emplace_back(std::move(primitive), std::move(arguments));
+    }
+
+    void addReorder(const memory& from, const memory& to) {
+        dnnl::reorder::primitive_desc description(cpuEngine(), from.get_desc(), cpuEngine(), to.get_desc(),
+                                                  userScratchpad());
+        addStep(dnnl::reorder(description), {{DNNL_ARG_FROM, from}, {DNNL_ARG_TO, to}}, description.scratchpad_desc());
+    }
+
+    // VALUE's memory in layout DESC: as it is, or reordered into a temporary buffer that the
+    // caller gives back (TEMPORARY is then set).
+    memory inLayout(int value, const memory::desc& desc, std::optional<int>& temporary) {
+        const memory& current = slots_[size_t(value)].data;
+        if (current.get_desc() == desc)
+            return current;
+        int buffer = -1;
+        memory converted = newMemory(desc, buffer);
+        addReorder(current, converted);
+        temporary = buffer;
+        return converted;
+    }
+
+    // As inLayout, but always in the plan's own memory: for views that describe the same data in
+    // another way, which cannot follow the caller's input from run to run.
+    memory ownedInLayout(int value, const memory::desc& desc, std::optional<int>& temporary) {
+        if (slots_[size_t(value)].buffer >= 0)
+            return inLayout(value, desc, temporary);
+        int buffer = -1;
+        memory copy = newMemory(desc, buffer);
+        addReorder(slots_[size_t(value)].data, copy);
+        temporary = buffer;
+        return copy;
+    }
+
+    void giveBack(const std::optional<int>& temporary) {
+        if (temporary)
+            --buffers_[size_t(*temporary)].users;
+    }
+
+    // A constant as plain memory of RANK dimensions (leading ones added), owned by the plan.
+    memory constantMemory(int value, size_t rank) {
+        const OnnxData& data = constantOf(value);
+        Shape shape(data.dimensions.begin(), data.dimensions.end());
+        while (shape.size() < rank)
+            shape.insert(shape.begin(), 1);
+        memory constant(plainDesc(shape), cpuEngine());
+        std::memcpy(constant.get_data_handle(), data.floats.data(), data.floats.size() * sizeof(float));
+        plan_.weights.push_back(constant);
+        return constant;
+    }
+
+    std::optional<Affine> scalarAffine(const NetworkNode& node, int operand) const {
+        if (node.inputs.size() != 2)
+            return std::nullopt;
+        const bool first = node.inputs[0] == operand;
+        const int other = first ? node.inputs[1] : node.inputs[0];
+        if (!isConstant(other) || constantOf(other).floats.size() != 1 || shapeOf(other).size() > shapeOf(operand).size())
+            return std::nullopt;
+        const float c = constantOf(other).floats[0];
+        switch (node.kind) {
+        case Kind::add: return Affine{1, c};
+        case Kind::subtract: return first ? Affine{1, -c} : Affine{-1, c};
+        case Kind::multiply: return Affine{c, 0};
+        case Kind::divide:
+            if (first)
+                return Affine{1 / c, 0};
+            return std::nullopt;
+        default: return std::nullopt;
+        }
+    }
+
+    // Collects, from node NEXT on, the nodes that only transform VALUE element by element (ReLU,
+    // arithmetic with a scalar constant and, when SUM is given, one addition of a value of the
+    // same shape made earlier) as post-operations. Returns the node after the last one taken;
+    // VALUE becomes the value the last one makes.
+    size_t collectPostOperations(size_t next, int& value, dnnl::post_ops& operations, int* sum) {
+        const auto& nodes = graph_.nodes();
+        while (next < nodes.size() && consumers_[size_t(value)] == 1 && !isOutput_[size_t(value)]) {
+            const NetworkNode& node = nodes[next];
+            if (std::find(node.inputs.begin(), node.inputs.end(), value) == node.inputs.end())
+                break;
+            if (node.kind == Kind::relu) {
+                operations.append_eltwise(1.0f, dnnl::algorithm::eltwise_relu, 0.0f, 0.0f);
+            } else if (const auto affine = scalarAffine(node, value)) {
+                if (shapeOf(node.output) != shapeOf(value))
+                    break;
+                operations.append_eltwise(1.0f, dnnl::algorithm::eltwise_linear, affine->alpha, affine->beta);
+            } else if (sum && *sum < 0 && node.kind == Kind::add) {
+                const int other = node.inputs[0] == value ? node.inputs[1] : node.inputs[0];
+                if (other == value || isConstant(other) || shapeOf(other) != shapeOf(value))
+                    break;
+                operations.append_sum(1.0f);
+                *sum = other;
+            } else {
+                break;
+            }
+            value = node.output;
+            ++next;
+        }
+        return next;
+    }
+
+    size_t buildGroup(size_t n) {
+        const NetworkNode& node = graph_.nodes()[n];
+        try {
+            switch (node.kind) {
+            case Kind::convolution:
+            case Kind::transposedConvolution:
+                try {
+                    return buildConvolution(n, true);
+                } catch (const dnnl::error&) {
+                    return buildConvolution(n, false); // the library may not fuse every chain
+                }
+            case Kind::relu:
+            case Kind::add:
+            case Kind::subtract:
+            case Kind::multiply:
+            case Kind::divide: return buildElementwise(n);
+            case Kind::resize: return buildResize(n);
+            case Kind::depthToSpace: return buildDepthToSpace(n);
+            case Kind::concat: return buildConcat(n);
+            case Kind::softmax: return buildSoftmax(n);
+            case Kind::slice: return buildSlice(n);
+            case Kind::identity: {
+                const int input = node.inputs[0];
+                slots_[size_t(node.output)] = slots_[size_t(input)];
+                if (slots_[size_t(input)].buffer >= 0)
+                    ++buffers_[size_t(slots_[size_t(input)].buffer)].users;
+                return n + 1;
+            }
+            }
+        } catch (const dnnl::error& problem) {
+            throw std::runtime_error(node.label + " cannot run here: " + problem.what());
+        }
+        return n + 1;
+    }
+
+    size_t buildConvolution(size_t n, bool fuse) {
+        const NetworkNode& node = graph_.nodes()[n];
+        const bool transposed = node.kind == Kind::transposedConvolution;
+        const int input = node.inputs[0];
+        const Shape& weightShape = shapeOf(node.weight);
+        int result = node.output;
+        int sum = -1;
+        dnnl::post_ops operations;
+        const size_t next = fuse ? collectPostOperations(n + 1, result, operations, &sum) : n + 1;
+
+        // Weight dimensions as the library counts them: output channels first, groups in front.
+        const int64_t groups = node.groups;
+        const int64_t outputs = transposed ? weightShape[1] * groups : weightShape[0];
+        const int64_t inputs = transposed ? weightShape[0] : weightShape[1] * groups;
+        memory::dims weightDims = {outputs / groups, inputs / groups, weightShape[2], weightShape[3]};
+        memory::format_tag weightTag = transposed ? memory::format_tag::iohw : memory::format_tag::oihw;
+        if (groups > 1) {
+            weightDims.insert(weightDims.begin(), groups);
+            weightTag = transposed ? memory::format_tag::giohw : memory::format_tag::goihw;
+        }
+        const memory::dims strides = {node.strides[0], node.strides[1]};
+        const memory::dims dilations = {node.dilations[0] - 1, node.dilations[1] - 1};
+        const memory::dims padBegin = {node.padBegin[0], node.padBegin[1]};
+        memory::dims padEnd = {node.padEnd[0], node.padEnd[1]};
+        if (transposed)
+            padEnd = {node.padEnd[0] - node.outputPadding[0], node.padEnd[1] - node.outputPadding[1]};
+
+        const memory::desc source = anyDesc(shapeOf(input));
+        const memory::desc weights(weightDims, memory::data_type::f32, memory::format_tag::any);
+        const memory::desc bias = node.bias >= 0 ? memory::desc({outputs}, memory::data_type::f32, memory::format_tag::a)
+                                                 : memory::desc();
+        const memory::desc destination = anyDesc(shapeOf(node.output));
+        const auto attributes = userScratchpad(operations);
+
+        memory::desc chosenSource, chosenWeights, chosenDestination, scratchpad;
+        dnnl::primitive primitive;
+        if (transposed) {
+            dnnl::deconvolution_forward::desc description(
+                dnnl::prop_kind::forward_inference, dnnl::algorithm::deconvolution_direct, source, weights, bias,
+                destination, strides, dilations, padBegin, padEnd);
+            dnnl::deconvolution_forward::primitive_desc chosen(description, attributes, cpuEngine());
+            chosenSource = chosen.src_desc(), chosenWeights = chosen.weights_desc();
+            chosenDestination = chosen.dst_desc(), scratchpad = chosen.scratchpad_desc();
+            primitive = dnnl::deconvolution_forward(chosen);
+        } else {
+            dnnl::convolution_forward::desc description(
+                dnnl::prop_kind::forward_inference, dnnl::algorithm::convolution_direct, source, weights, bias,
+                destination, strides, dilations, padBegin, padEnd);
+            dnnl::convolution_forward::primitive_desc chosen(description, attributes, cpuEngine());
+            chosenSource = chosen.src_desc(), chosenWeights = chosen.weights_desc();
+            chosenDestination = chosen.dst_desc(), scratchpad = chosen.scratchpad_desc();
+            primitive = dnnl::convolution_forward(chosen);
+        }
+
+        // The weights, reordered once into the layout the primitive wants.
+        const OnnxData& weightData = constantOf(node.weight);
+        memory plainWeights({weightDims, memory::data_type::f32, weightTag}, cpuEngine(),
+                            const_cast<float*>(weightData.floats.data()));
+        memory chosenWeightMemory(chosenWeights, cpuEngine());
+        dnnl::reorder(plainWeights, chosenWeightMemory).execute(plan_.stream, plainWeights, chosenWeightMemory);
+        plan_.stream.wait();
+        plan_.weights.push_back(chosenWeightMemory);
+
+        Arguments arguments{{DNNL_ARG_WEIGHTS, chosenWeightMemory}};
+        if (node.bias >= 0)
+            arguments[DNNL_ARG_BIAS] = constantMemory(node.bias, 1);
+
+        std::optional<int> temporary;
+        arguments[DNNL_ARG_SRC] = inLayout(input, chosenSource, temporary);
+
+        int buffer = -1;
+        memory output;
+        if (sum >= 0) {
+            // The addition reads the destination: it starts out holding the other addend.
+            const memory& addend = slots_[size_t(sum)].data;
+            if (sum != input && addend.get_desc() == chosenDestination && reusable(sum, next)) {
+                output = addend;
+                buffer = slots_[size_t(sum)].buffer;
+                ++buffers_[size_t(buffer)].users;
+            } else {
+                output = newMemory(chosenDestination, buffer);
+                addReorder(addend, output);
+            }
+        } else {
+            output = newMemory(chosenDestination, buffer);
+        }
+        arguments[DNNL_ARG_DST] = output;
+        addStep(primitive, std::move(arguments), scratchpad);
+        giveBack(temporary);
+        setSlot(result, output, buffer);
+        return next;
+    }
+
+    // ReLU and arithmetic: an element-wise primitive for one operand, a binary one for two, with
+    // the element-wise nodes that follow as post-operations.
+    size_t buildElementwise(size_t n) {
+        const NetworkNode& node = graph_.nodes()[n];
+        int operand = node.inputs[0];
+        std::optional<Affine> affine;
+        if (node.kind != Kind::relu) {
+            if ((affine = scalarAffine(node, node.inputs[0])))
+                operand = node.inputs[0];
+            else if ((affine = scalarAffine(node, node.inputs[1])))
+                operand = node.inputs[1];
+        }
+        if (node.kind == Kind::relu || affine) {
+            if (shapeOf(node.output) != shapeOf(operand))
+                return buildBinary(n);
+            // Scalar arithmetic in a row becomes one linear step.
+            int result = node.output;
+            size_t next = n + 1;
+            if (affine) {
+                while (next < graph_.nodes().size() && consumers_[size_t(result)] == 1 && !isOutput_[size_t(result)]) {
+                    const auto following = scalarAffine(graph_.nodes()[next], result);
+                    if (!following || shapeOf(graph_.nodes()[next].output) != shapeOf(result))
+                        break;
+                    affine = Affine{following->alpha * affine->alpha, following->alpha * affine->beta + following->beta};
+                    result = graph_.nodes()[next++].output;
+                }
+            }
+            const memory& source = slots_[size_t(operand)].data;
+            dnnl::eltwise_forward::desc description(
+                dnnl::prop_kind::forward_inference,
+                affine ? dnnl::algorithm::eltwise_linear : dnnl::algorithm::eltwise_relu, source.get_desc(),
+                affine ? affine->alpha : 0.0f, affine ? affine->beta : 0.0f);
+            dnnl::eltwise_forward::primitive_desc chosen(description, userScratchpad(), cpuEngine());
+            const auto [output, buffer] = destinationFor(operand, chosen.dst_desc(), next);
+            addStep(dnnl::eltwise_forward(chosen), {{DNNL_ARG_SRC, source}, {DNNL_ARG_DST, output}},
+                    chosen.scratchpad_desc());
+            setSlot(result, output, buffer);
+            return next;
+        }
+        return buildBinary(n);
+    }
+
+    size_t buildBinary(size_t n) {
+        const NetworkNode& node = graph_.nodes()[n];
+        const Shape& shape = shapeOf(node.output);
+        int full = node.inputs[0], other = node.inputs[1];
+        bool swapped = false;
+        if (shapeOf(full) != shape || isConstant(full)) {
+            std::swap(full, other);
+            swapped = true;
+        }
+        if (shapeOf(full) != shape || isConstant(full))
+            throw std::runtime_error(node.label + " broadcasts both of its operands, which is not supported");
+
+        dnnl::post_ops operations;
+        // With the operands swapped, a - b is -(b - a) and a / b is (b / a) to the power -1.
+        if (swapped && node.kind == Kind::subtract)
+            operations.append_eltwise(1.0f, dnnl::algorithm::eltwise_linear, -1.0f, 0.0f);
+        if (swapped && node.kind == Kind::divide)
+            operations.append_eltwise(1.0f, dnnl::algorithm::eltwise_pow, 1.0f, -1.0f);
+        int result = node.output;
+        const size_t next = collectPostOperations(n + 1, result, operations, nullptr);
+
+        const memory& source = slots_[size_t(full)].data;
+        std::optional<int> temporary;
+        memory second;
+        if (isConstant(other))
+            second = constantMemory(other, shape.size());
+        else if (shapeOf(other) == shape)
+            second = inLayout(other, source.get_desc(), temporary);
+        else
+            second = inLayout(other, plainDesc(shapeOf(other)), temporary);
+        if (second.get_desc().dims().size() != shape.size())
+            throw std::runtime_error(node.label + " combines tensors of different ranks");
+
+        const auto algorithm = node.kind == Kind::add        ? dnnl::algorithm::binary_add
+                               : node.kind == Kind::subtract ? dnnl::algorithm::binary_sub
+                               : node.kind == Kind::multiply ? dnnl::algorithm::binary_mul
+                                                             : dnnl::algorithm::binary_div;
+        dnnl::binary::desc description(algorithm, source.get_desc(), second.get_desc(), source.get_desc());
+        dnnl::binary::primitive_desc chosen(description, userScratchpad(operations), cpuEngine());
+        const auto [output, buffer] = destinationFor(full, chosen.dst_desc(), next, other);
+        addStep(dnnl::binary(chosen), {{DNNL_ARG_SRC_0, source}, {DNNL_ARG_SRC_1, second}, {DNNL_ARG_DST, output}},
+                chosen.scratchpad_desc());
+        giveBack(temporary);
+        setSlot(result, output, buffer);
+        return next;
+    }
+
+    // Where an element-wise step writes: over its source when nothing else needs it, else a new buffer.
+    std::pair<memory, int> destinationFor(int source, const memory::desc& desc, size_t next, int otherSource = -1) {
+        const Slot& slot = slots_[size_t(source)];
+        const bool sharedWithOther = otherSource >= 0 && slots_[size_t(otherSource)].buffer == slot.buffer;
+        if (slot.data.get_desc() == desc && reusable(source, next) && !sharedWithOther) {
+            ++buffers_[size_t(slot.buffer)].users;
+            return {slot.data, slot.buffer};
+        }
+        int buffer = -1;
+        memory output = newMemory(desc, buffer);
+        return {output, buffer};
+    }
+
+    size_t buildResize(size_t n) {
+        const NetworkNode& node = graph_.nodes()[n];
+        const int input = node.inputs[0];
+        const Shape& shape = shapeOf(node.output);
+        const auto make = [&](const memory::desc& source, const memory::desc& destination) {
+            dnnl::resampling_forward::desc description(dnnl::prop_kind::forward_inference,
+                                                       dnnl::algorithm::resampling_linear, source, destination);
+            return dnnl::resampling_forward::primitive_desc(description, userScratchpad(), cpuEngine());
+        };
+        std::optional<int> temporary;
+        memory source = slots_[size_t(input)].data;
+        dnnl::resampling_forward::primitive_desc chosen;
+        try {
+            chosen = make(source.get_desc(), anyDesc(shape));
+        } catch (const dnnl::error&) {
+            source = inLayout(input, plainDesc(shapeOf(input)), temporary);
+            chosen = make(source.get_desc(), plainDesc(shape));
+        }
+        int buffer = -1;
+        memory output = newMemory(chosen.dst_desc(), buffer);
+        addStep(dnnl::resampling_forward(chosen), {{DNNL_ARG_SRC, source}, {DNNL_ARG_DST, output}},
+                chosen.scratchpad_desc());
+        giveBack(temporary);
+        setSlot(node.output, output, buffer);
+        return n + 1;
+    }
+
+    // Depth to space is a reorder between two views of plain memory: the input read as
+    // [N, C, b, b, H, W] (CRD) or [N, b, b, C, H, W] (DCR), written where each element lands.
+    size_t buildDepthToSpace(size_t n) {
+        const NetworkNode& node = graph_.nodes()[n];
+        const int input = node.inputs[0];
+        const Shape& in = shapeOf(input);
+        const Shape& out = shapeOf(node.output);
+        const int64_t b = node.blockSize, C = out[1], H = in[2], W = in[3];
+        std::optional<int> temporary;
+        const memory source = ownedInLayout(input, plainDesc(in), temporary);
+        int buffer = -1;
+        memory output = newMemory(plainDesc(out), buffer);
+
+        // Logical order [N, C, i, j, H, W]: the output element (n, c, h b + i, w b + j).
+        const memory::dims dims = {in[0], C, b, b, H, W};
+        const int64_t planeSize = H * W;
+        const memory::dims sourceStrides = node.columnRowDepth
+                                               ? memory::dims{in[1] * planeSize, b * b * planeSize, b * planeSize,
+                                                              planeSize, W, 1}
+                                               : memory::dims{in[1] * planeSize, planeSize, b * C * planeSize,
+                                                              C * planeSize, W, 1};
+        const int64_t outWidth = W * b;
+        const memory::dims destinationStrides = {C * H * b * outWidth, H * b * outWidth, outWidth, 1, b * outWidth, b};
+        memory from({dims, memory::data_type::f32, sourceStrides}, cpuEngine(), source.get_data_handle());
+        memory to({dims, memory::data_type::f32, destinationStrides}, cpuEngine(), output.get_data_handle());
+        addReorder(from, to);
+        giveBack(temporary);
+        setSlot(node.output, output, buffer);
+        return n + 1;
+    }
+
+    size_t buildConcat(size_t n) {
+        const NetworkNode& node = graph_.nodes()[n];
+        const Shape& shape = shapeOf(node.output);
+        std::vector<std::optional<int>> temporaries(node.inputs.size());
+        std::vector<memory> sources;
+        std::vector<memory::desc> descs;
+        for (int input : node.inputs) {
+            sources.push_back(slots_[size_t(input)].data);
+            descs.push_back(sources.back().get_desc());
+        }
+        dnnl::concat::primitive_desc chosen;
+        try {
+            chosen = dnnl::concat::primitive_desc(int(node.axis), descs, cpuEngine(), userScratchpad());
+        } catch (const dnnl::error&) {
+            for (size_t i = 0; i < node.inputs.size(); ++i) {
+                sources[i] = inLayout(node.inputs[i], plainDesc(shapeOf(node.inputs[i])), temporaries[i]);
+                descs[i] = sources[i].get_desc();
+            }
+            chosen = dnnl::concat::primitive_desc(plainDesc(shape), int(node.axis), descs, cpuEngine(),
+                                                  userScratchpad());
+        }
+        int buffer = -1;
+        memory output = newMemory(chosen.dst_desc(), buffer);
+        Arguments arguments{{DNNL_ARG_DST, output}};
+        for (size_t i = 0; i < sources.size(); ++i)
+            arguments[DNNL_ARG_MULTIPLE_SRC + int(i)] = sources[i];
+        addStep(dnnl::concat(chosen), std::move(arguments), chosen.scratchpad_desc());
+        for (const auto& temporary : temporaries)
+            giveBack(temporary);
+        setSlot(node.output, output, buffer);
+        return n + 1;
+    }
+
+    size_t buildSoftmax(size_t n) {
+        const NetworkNode& node = graph_.nodes()[n];
+        const int input = node.inputs[0];
+        const Shape& shape = shapeOf(input);
+        const auto make = [&](const memory::desc& data, int axis) {
+            dnnl::softmax_forward::desc description(dnnl::prop_kind::forward_inference, data, axis);
+            return dnnl::softmax_forward::primitive_desc(description, userScratchpad(), cpuEngine());
+        };
+        std::optional<int> temporary;
+        memory source = slots_[size_t(input)].data;
+        dnnl::softmax_forward::primitive_desc chosen;
+        memory::desc outputDesc;
+        if (node.softmaxOverTrailing) {
+            // Older files: one softmax over everything from the axis on, as a matrix.
+            source = ownedInLayout(input, plainDesc(shape), temporary);
+            int64_t rows = 1, columns = 1;
+            for (size_t i = 0; i < shape.size(); ++i)
+                (int64_t(i) < node.axis ? rows : columns) *= shape[i];
+            const memory::desc matrix = plainDesc({rows, columns});
+            source = memory(matrix, cpuEngine(), source.get_data_handle());
+            chosen = make(matrix, 1);
+            outputDesc = plainDesc(shape);
+        } else {
+            try {
+                chosen = make(source.get_desc(), int(node.axis));
+            } catch (const dnnl::error&) {
+                source = inLayout(input, plainDesc(shape), temporary);
+                chosen = make(source.get_desc(), int(node.axis));
+            }
+            outputDesc = chosen.dst_desc();
+        }
+        int buffer = -1;
+        memory output = newMemory(outputDesc, buffer);
+        memory written = node.softmaxOverTrailing ? memory(chosen.dst_desc(), cpuEngine(), output.get_data_handle()) : output;
+        addStep(dnnl::softmax_forward(chosen), {{DNNL_ARG_SRC, source}, {DNNL_ARG_DST, written}},
+                chosen.scratchpad_desc());
+        giveBack(temporary);
+        setSlot(node.output, output, buffer);
+        return n + 1;
+    }
+
+    size_t buildSlice(size_t n) {
+        const NetworkNode& node = graph_.nodes()[n];
+        const int input = node.inputs[0];
+        const Shape& in = shapeOf(input);
+        const Shape& out = shapeOf(node.output);
+        memory::dims offsets(in.size(), 0);
+        for (size_t k = 0; k < node.sliceAxes.size(); ++k) {
+            const int64_t size = in[size_t(node.sliceAxes[k])];
+            const int64_t start = node.sliceStarts[k] < 0 ? node.sliceStarts[k] + size : node.sliceStarts[k];
+            offsets[size_t(node.sliceAxes[k])] = std::clamp(start, int64_t(0), size);
+        }
+        std::optional<int> temporary;
+        const memory source = ownedInLayout(input, plainDesc(in), temporary);
+        int buffer = -1;
+        memory output = newMemory(plainDesc(out), buffer);
+        addReorder(memory(plainDesc(in).submemory_desc(dimsOf(out), offsets), cpuEngine(), source.get_data_handle()),
+                   output);
+        giveBack(temporary);
+        setSlot(node.output, output, buffer);
+        return n + 1;
+    }
+
+    void attachScratchpad() {
+        size_t largest = 0;
+        for (const auto& [step, desc] : scratchpads_)
+            largest = std::max(largest, desc.get_size());
+        if (!largest)
+            return;
+        plan_.storage.push_back(allocate(largest));
+        for (const auto& [step, desc] : scratchpads_)
+            plan_.steps[step].second[DNNL_ARG_SCRATCHPAD] = memory(desc, cpuEngine(), plan_.storage.back().get());
+    }
+
+};
+
+CompiledNetwork::CompiledNetwork(NetworkGraph graph) : graph_(std::move(graph)) {}
+
+CompiledNetwork::~CompiledNetwork() = default;
+
+std::vector<Tensor> CompiledNetwork::run(const std::vector<Tensor>& inputs) {
+    std::vector<Shape> inputShapes;
+    for (const auto& input : inputs)
+        inputShapes.push_back(input.shape);
+    if (!plan_ || plan_->inputShapes != inputShapes) {
+        plan_.reset();
+        const auto shapes = graph_.inferShapes(inputShapes);
+        auto plan = std::make_unique<Plan>();
+        plan->inputShapes = inputShapes;
+        try {
+            PlanBuilder(graph_, shapes, *plan).build();
+        } catch (const dnnl::error& problem) {
+            throw std::runtime_error(std::string("the kernel library refuses the network: ") + problem.what());
+        }
+        plan_ = std::move(plan);
+    }
+    std::vector<Tensor> outputs;
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        if (inputs[i].values.size() != size_t(Tensor::elementCount(inputs[i].shape)))
+            throw std::runtime_error("an input holds fewer numbers than its shape");
+        plan_->inputs[i].set_data_handle(const_cast<float*>(inputs[i].values.data()));
+    }
+    for (size_t i = 0; i < plan_->outputs.size(); ++i) {
+        outputs.push_back({plan_->outputShapes[i], std::vector<float>(size_t(Tensor::elementCount(plan_->outputShapes[i])))});
+        plan_->outputs[i].set_data_handle(outputs.back().values.data());
+    }
+    try {
+        for (auto& [primitive, arguments] : plan_->steps)
+            primitive.execute(plan_->stream, arguments);
+        plan_->stream.wait();
+    } catch (const dnnl::error& problem) {
+        throw std::runtime_error(std::string("the kernel library failed: ") + problem.what());
+    }
+    return outputs;
+}
+
+} // namespace ml

@@ -1,0 +1,39 @@
+#pragma once
+// A checked network made ready to run on the processor's cores with oneDNN.
+//
+// The first run for a set of input shapes builds the plan: one kernel-library primitive per node
+// or per fused group of nodes (a convolution takes the activation, the residual addition and the
+// scalar arithmetic that follow it), memory layouts chosen by the library (blocked, with one
+// reorder in and one out), weights reordered once into the layout their convolution wants, and
+// every working buffer allocated once and shared by values whose lives do not overlap. Later runs
+// with the same shapes reuse all of it; other shapes build a new plan. Runs are not concurrent:
+// the owner serialises them.
+#include "platform/ml/NetworkGraph.h"
+#include "platform/ml/Tensor.h"
+
+#include <memory>
+
+namespace ml {
+
+class CompiledNetwork {
+public:
+    explicit CompiledNetwork(NetworkGraph graph);
+    ~CompiledNetwork();
+    CompiledNetwork(const CompiledNetwork&) = delete;
+    CompiledNetwork& operator=(const CompiledNetwork&) = delete;
+
+    const NetworkGraph& graph() const { return graph_; }
+
+    // INPUTS in the graph's input order; the outputs in its output order. Throws
+    // std::runtime_error saying which node cannot run and why.
+    std::vector<Tensor> run(const std::vector<Tensor>& inputs);
+
+private:
+    struct Plan;
+    class PlanBuilder;
+
+    NetworkGraph graph_;
+    std::unique_ptr<Plan> plan_;
+};
+
+} // namespace ml

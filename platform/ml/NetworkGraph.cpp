@@ -1,0 +1,620 @@
+#include "platform/ml/NetworkGraph.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <set>
+#include <stdexcept>
+
+namespace ml {
+
+namespace {
+
+using Kind = NetworkNode::Kind;
+using AttributeType = OnnxAttribute::Type;
+
+constexpr int64_t unknown = -1;
+
+std::string inQuotes(const std::string& text) { return "\"" + text + "\""; }
+
+std::string listText(const std::vector<int64_t>& numbers) {
+    std::string text = "[";
+    for (size_t i = 0; i < numbers.size(); ++i)
+        text += (i ? ", " : "") + std::to_string(numbers[i]);
+    return text + "]";
+}
+
+[[noreturn]] void fail(const std::string& label, const std::string& problem) {
+    throw std::runtime_error(label + " " + problem);
+}
+
+// The attributes of one node, read with their types and ranges checked.
+class Attributes {
+public:
+    Attributes(const OnnxNode& node, std::string label) : node_(node), label_(std::move(label)) {}
+
+    int64_t integer(const char* name, int64_t fallback, int64_t low, int64_t high) const {
+        const auto* attribute = find(name, AttributeType::integer);
+        const int64_t value = attribute ? attribute->integer : fallback;
+        if (value < low || value > high)
+            fail(label_, "has " + std::string(name) + " " + std::to_string(value) + ", outside " +
+                             std::to_string(low) + " to " + std::to_string(high));
+        return value;
+    }
+
+    // A list of COUNT integers in [low, high], FALLBACK when the attribute is absent.
+    std::vector<int64_t> integers(const char* name, size_t count, std::vector<int64_t> fallback, int64_t low,
+                                  int64_t high) const {
+        const auto* attribute = find(name, AttributeType::integers);
+        std::vector<int64_t> values = attribute ? attribute->integers : std::move(fallback);
+        if (values.size() != count)
+            fail(label_, "has " + std::to_string(values.size()) + " values of " + name + " where it needs " +
+                             std::to_string(count));
+        for (int64_t value : values)
+            if (value < low || value > high)
+                fail(label_, "has " + std::string(name) + " " + listText(values) + ", outside " +
+                                 std::to_string(low) + " to " + std::to_string(high));
+        return values;
+    }
+
+    std::string text(const char* name, const std::string& fallback) const {
+        const auto* attribute = find(name, AttributeType::text);
+        return attribute ? attribute->text : fallback;
+    }
+
+    const OnnxAttribute* find(const char* name, AttributeType type) const {
+        const auto* attribute = node_.attribute(name);
+        if (attribute && attribute->type != type && attribute->type != AttributeType::undefined)
+            fail(label_, "has an attribute " + std::string(name) + " of the wrong kind");
+        return attribute;
+    }
+
+    // Attributes the runtime does not know are refused rather than ignored: they may change the result.
+    void allowOnly(std::initializer_list<const char*> known) const {
+        for (const auto& attribute : node_.attributes)
+            if (std::none_of(known.begin(), known.end(), [&](const char* name) { return attribute.name == name; }))
+                fail(label_, "has the attribute " + inQuotes(attribute.name) + ", which this runtime does not support");
+    }
+
+private:
+    const OnnxNode& node_;
+    std::string label_;
+};
+
+int64_t checkedProduct(const Shape& shape) {
+    int64_t count = 1;
+    for (int64_t dimension : shape) {
+        if (dimension == unknown)
+            return unknown;
+        if (dimension && count > NetworkGraph::maximumElements / dimension)
+            return NetworkGraph::maximumElements + 1;
+        count *= dimension;
+    }
+    return count;
+}
+
+bool agree(int64_t a, int64_t b) { return a == unknown || b == unknown || a == b; }
+
+// Broadcasting of two shapes, numpy style.
+Shape broadcast(const NetworkNode& node, const Shape& a, const Shape& b) {
+    Shape result(std::max(a.size(), b.size()), 1);
+    for (size_t i = 0; i < result.size(); ++i) {
+        const int64_t x = i < result.size() - a.size() ? 1 : a[i - (result.size() - a.size())];
+        const int64_t y = i < result.size() - b.size() ? 1 : b[i - (result.size() - b.size())];
+        if (x == 1)
+            result[i] = y;
+        else if (y == 1)
+            result[i] = x;
+        else if (x == unknown || y == unknown)
+            result[i] = x == unknown ? y : x;
+        else if (x == y)
+            result[i] = x;
+        else
+            fail(node.label, "cannot combine shapes " + shapeText(a) + " and " + shapeText(b));
+    }
+    return result;
+}
+
+void requireRank(const NetworkNode& node, const Shape& shape, size_t rank, const char* what) {
+    if (shape.size() != rank)
+        fail(node.label, "takes " + std::string(what) + " of " + std::to_string(rank) + " dimensions, not " +
+                             shapeText(shape));
+}
+
+Shape convolutionShape(const NetworkNode& node, const Shape& input, const Shape& weight) {
+    requireRank(node, input, 4, "an input");
+    const bool transposed = node.kind == Kind::transposedConvolution;
+    const int64_t inputChannels = transposed ? weight[0] : weight[1] * node.groups;
+    const int64_t outputChannels = transposed ? weight[1] * node.groups : weight[0];
+    if (!agree(input[1], inputChannels))
+        fail(node.label, "has weights for " + std::to_string(inputChannels) + " input channels, its input has " +
+                             std::to_string(input[1]));
+    Shape output{input[0], outputChannels, unknown, unknown};
+    for (int i = 0; i < 2; ++i) {
+        const int64_t size = input[2 + i];
+        if (size == unknown)
+            continue;
+        const int64_t extent = node.dilations[i] * (node.kernel[i] - 1) + 1;
+        const int64_t padded = node.padBegin[i] + node.padEnd[i];
+        const int64_t result = transposed ? node.strides[i] * (size - 1) + node.outputPadding[i] + extent - padded
+                                          : (size + padded - extent) / node.strides[i] + 1;
+        if (result < 1 || (!transposed && size + padded < extent))
+            fail(node.label, "leaves nothing of an input of " + shapeText(input));
+        output[2 + i] = result;
+    }
+    return output;
+}
+
+Shape outputShape(const NetworkNode& node, const std::vector<Shape>& shapes) {
+    const auto in = [&](size_t i) -> const Shape& { return shapes[node.inputs[i]]; };
+    switch (node.kind) {
+    case Kind::convolution:
+    case Kind::transposedConvolution: {
+        const Shape output = convolutionShape(node, in(0), shapes[node.weight]);
+        return output;
+    }
+    case Kind::relu:
+    case Kind::identity: return in(0);
+    case Kind::add:
+    case Kind::subtract:
+    case Kind::multiply:
+    case Kind::divide: return broadcast(node, in(0), in(1));
+    case Kind::resize: {
+        const Shape& input = in(0);
+        requireRank(node, input, 4, "an input");
+        Shape output(4);
+        for (size_t i = 0; i < 4; ++i) {
+            if (!node.sizes.empty()) {
+                if (i < 2 && !agree(input[i], node.sizes[i]))
+                    fail(node.label, "resizes the batch or the channels");
+                output[i] = node.sizes[i];
+            } else {
+                output[i] = input[i] == unknown ? unknown : int64_t(std::floor(double(input[i]) * node.scales[i]));
+            }
+            if (output[i] != unknown && output[i] < 1)
+                fail(node.label, "leaves nothing of an input of " + shapeText(input));
+        }
+        return output;
+    }
+    case Kind::depthToSpace: {
+        const Shape& input = in(0);
+        requireRank(node, input, 4, "an input");
+        const int64_t block = node.blockSize;
+        if (input[1] != unknown && input[1] % (block * block) != 0)
+            fail(node.label, "cannot spread " + std::to_string(input[1]) + " channels over blocks of " +
+                                 std::to_string(block) + " x " + std::to_string(block));
+        const auto times = [&](int64_t size) { return size == unknown ? unknown : size * block; };
+        return {input[0], input[1] == unknown ? unknown : input[1] / (block * block), times(input[2]), times(input[3])};
+    }
+    case Kind::concat: {
+        Shape output = in(0);
+        for (size_t k = 1; k < node.inputs.size(); ++k) {
+            const Shape& next = in(k);
+            if (next.size() != output.size())
+                fail(node.label, "joins shapes " + shapeText(output) + " and " + shapeText(next));
+            for (size_t i = 0; i < output.size(); ++i) {
+                if (int64_t(i) == node.axis)
+                    output[i] = output[i] == unknown || next[i] == unknown ? unknown : output[i] + next[i];
+                else if (!agree(output[i], next[i]))
+                    fail(node.label, "joins shapes " + shapeText(in(0)) + " and " + shapeText(next) +
+                                         " along dimension " + std::to_string(node.axis));
+                else if (output[i] == unknown)
+                    output[i] = next[i];
+            }
+        }
+        return output;
+    }
+    case Kind::softmax: return in(0);
+    case Kind::slice: {
+        Shape output = in(0);
+        for (size_t k = 0; k < node.sliceAxes.size(); ++k) {
+            const int64_t size = output[node.sliceAxes[k]];
+            if (size == unknown)
+                continue;
+            const auto clamp = [&](int64_t index) { return std::clamp(index < 0 ? index + size : index, int64_t(0), size); };
+            const int64_t length = clamp(node.sliceEnds[k]) - clamp(node.sliceStarts[k]);
+            if (length < 1)
+                fail(node.label, "leaves nothing of an input of " + shapeText(in(0)));
+            output[node.sliceAxes[k]] = length;
+        }
+        return output;
+    }
+    }
+    return {};
+}
+
+// The network's constant VALUE as integers (int64 or int32 tensors).
+const std::vector<int64_t>& integerConstant(const std::vector<OnnxData>& constants, const NetworkValue& value,
+                                            const std::string& label, const char* what) {
+    if (value.constant < 0)
+        fail(label, "needs its " + std::string(what) + " as a constant");
+    const auto& data = constants[size_t(value.constant)];
+    if (data.elementType != OnnxTensor::int64Type && data.elementType != OnnxTensor::int32Type)
+        fail(label, "needs its " + std::string(what) + " as integers");
+    return data.integers;
+}
+
+} // namespace
+
+std::string shapeText(const Shape& shape) {
+    std::string text = "[";
+    for (size_t i = 0; i < shape.size(); ++i)
+        text += (i ? ", " : "") + (shape[i] == unknown ? std::string("?") : std::to_string(shape[i]));
+    return text + "]";
+}
+
+NetworkGraph NetworkGraph::build(const OnnxGraph& file) {
+    NetworkGraph graph;
+    std::map<std::string, int> named;
+    const auto addValue = [&](const std::string& name, const std::string& label) {
+        if (name.empty())
+            fail(label, "makes a value without a name");
+        if (!named.emplace(name, int(graph.values_.size())).second)
+            fail(label, "makes the value " + inQuotes(name) + ", which already exists");
+        graph.values_.push_back({name});
+        return int(graph.values_.size()) - 1;
+    };
+    const auto addConstant = [&](OnnxData data, const std::string& label) {
+        const int index = addValue(data.name, label);
+        graph.values_[index].shape = Shape(data.dimensions.begin(), data.dimensions.end());
+        graph.values_[index].constant = int(graph.constants_.size());
+        graph.constants_.push_back(std::move(data));
+        return index;
+    };
+
+    for (const auto& input : file.inputs) {
+        const std::string label = "The network's input " + inQuotes(input.name);
+        if (input.elementType != OnnxTensor::floatType && input.elementType != 0)
+            fail(label, "is not of 32-bit floats");
+        if (input.dimensions.empty())
+            fail(label, "declares no shape");
+        const int index = addValue(input.name, label);
+        for (const auto& dimension : input.dimensions)
+            graph.values_[index].shape.push_back(dimension ? *dimension : unknown);
+        graph.values_[index].graphInput = int(graph.inputs_.size());
+        graph.inputs_.push_back(index);
+    }
+    for (const auto& weight : file.initializers)
+        addConstant(weight, "The weight " + inQuotes(weight.name));
+
+    const int64_t opset = file.opsetVersion ? file.opsetVersion : 11;
+    std::vector<Shape> shapes;
+    for (const auto& value : graph.values_)
+        shapes.push_back(value.shape);
+
+    for (size_t n = 0; n < file.nodes.size(); ++n) {
+        const OnnxNode& source = file.nodes[n];
+        const std::string label = source.opType + " " + inQuotes(source.name.empty() ? "#" + std::to_string(n + 1) : source.name);
+        if (!source.domain.empty() && source.domain != "ai.onnx")
+            fail(label, "belongs to the operator domain " + inQuotes(source.domain) + ", which this runtime does not support");
+        const Attributes attributes(source, label);
+        std::vector<std::string> outputs;
+        for (const auto& output : source.outputs)
+            if (!output.empty())
+                outputs.push_back(output);
+        if (outputs.size() != 1 || source.outputs.size() != 1)
+            fail(label, "has " + std::to_string(source.outputs.size()) + " outputs where it needs one");
+
+        if (source.opType == "Constant") {
+            attributes.allowOnly({"value", "value_float", "value_floats", "value_int", "value_ints"});
+            OnnxData data;
+            if (const auto* value = attributes.find("value", AttributeType::tensor); value && value->tensor) {
+                data = *value->tensor;
+            } else if (const auto* real = attributes.find("value_float", AttributeType::real)) {
+                data.elementType = OnnxTensor::floatType, data.floats = {real->real};
+            } else if (const auto* reals = attributes.find("value_floats", AttributeType::reals)) {
+                data.elementType = OnnxTensor::floatType, data.floats = reals->reals;
+                data.dimensions = {int64_t(reals->reals.size())};
+            } else if (const auto* integer = attributes.find("value_int", AttributeType::integer)) {
+                data.elementType = OnnxTensor::int64Type, data.integers = {integer->integer};
+            } else if (const auto* integers = attributes.find("value_ints", AttributeType::integers)) {
+                data.elementType = OnnxTensor::int64Type, data.integers = integers->integers;
+                data.dimensions = {int64_t(integers->integers.size())};
+            } else {
+                fail(label, "has no value");
+            }
+            data.name = outputs[0];
+            const int index = addConstant(std::move(data), label);
+            shapes.push_back(graph.values_[index].shape);
+            continue;
+        }
+
+        NetworkNode node;
+        node.label = label;
+        // The node's inputs, the optional ones left out as -1.
+        std::vector<int> inputs;
+        for (const auto& name : source.inputs) {
+            if (name.empty()) {
+                inputs.push_back(-1);
+                continue;
+            }
+            const auto found = named.find(name);
+            if (found == named.end())
+                fail(label, "reads " + inQuotes(name) + ", which no earlier node, weight or input makes");
+            inputs.push_back(found->second);
+        }
+        while (!inputs.empty() && inputs.back() < 0)
+            inputs.pop_back();
+        const auto requireInputs = [&](size_t least, size_t most) {
+            if (inputs.size() < least || inputs.size() > most)
+                fail(label, "has " + std::to_string(inputs.size()) + " inputs");
+            for (size_t i = 0; i < least; ++i)
+                if (inputs[i] < 0)
+                    fail(label, "lacks its input " + std::to_string(i + 1));
+        };
+        const auto value = [&](int index) -> const NetworkValue& { return graph.values_[size_t(index)]; };
+        const auto floatConstant = [&](int index, const char* what) -> const OnnxData& {
+            if (index < 0 || value(index).constant < 0)
+                fail(label, "needs its " + std::string(what) + " as a constant");
+            const auto& data = graph.constants_[size_t(value(index).constant)];
+            if (data.elementType != OnnxTensor::floatType)
+                fail(label, "needs its " + std::string(what) + " as 32-bit floats");
+            return data;
+        };
+
+        const std::string& type = source.opType;
+        if (type == "Conv" || type == "ConvTranspose") {
+            const bool transposed = type == "ConvTranspose";
+            node.kind = transposed ? Kind::transposedConvolution : Kind::convolution;
+            if (transposed)
+                attributes.allowOnly({"auto_pad", "dilations", "group", "kernel_shape", "pads", "strides", "output_padding"});
+            else
+                attributes.allowOnly({"auto_pad", "dilations", "group", "kernel_shape", "pads", "strides"});
+            requireInputs(2, 3);
+            const auto& weight = floatConstant(inputs[1], "weights");
+            if (weight.dimensions.size() != 4)
+                fail(label, "has weights of shape " + listText(weight.dimensions) + "; only 2-D convolutions are supported");
+            for (int64_t dimension : weight.dimensions)
+                if (dimension < 1 || dimension > 65536)
+                    fail(label, "has weights of shape " + listText(weight.dimensions));
+            node.groups = attributes.integer("group", 1, 1, 65536);
+            const int64_t outputs = transposed ? weight.dimensions[1] * node.groups : weight.dimensions[0];
+            if (!transposed && weight.dimensions[0] % node.groups != 0)
+                fail(label, "has " + std::to_string(weight.dimensions[0]) + " filters, not a multiple of its " +
+                                std::to_string(node.groups) + " groups");
+            if (transposed && weight.dimensions[0] % node.groups != 0)
+                fail(label, "has " + std::to_string(weight.dimensions[0]) + " input channels, not a multiple of its " +
+                                std::to_string(node.groups) + " groups");
+            const auto kernel = attributes.integers("kernel_shape", 2, {weight.dimensions[2], weight.dimensions[3]}, 1, 65536);
+            if (kernel[0] != weight.dimensions[2] || kernel[1] != weight.dimensions[3])
+                fail(label, "has a kernel of " + listText(kernel) + " and weights of shape " + listText(weight.dimensions));
+            const std::string padding = attributes.text("auto_pad", "NOTSET");
+            if (padding != "NOTSET" && padding != "VALID")
+                fail(label, "has the padding " + inQuotes(padding) + "; only explicit padding is supported");
+            const auto strides = attributes.integers("strides", 2, {1, 1}, 1, 1024);
+            const auto dilations = attributes.integers("dilations", 2, {1, 1}, 1, 1024);
+            const auto pads = padding == "VALID" ? std::vector<int64_t>{0, 0, 0, 0}
+                                                 : attributes.integers("pads", 4, {0, 0, 0, 0}, 0, 65536);
+            std::vector<int64_t> outputPadding{0, 0};
+            if (transposed) {
+                if (attributes.find("output_shape", AttributeType::integers))
+                    fail(label, "has an output shape; only output padding is supported");
+                outputPadding = attributes.integers("output_padding", 2, {0, 0}, 0, 1024);
+                for (int i = 0; i < 2; ++i)
+                    if (outputPadding[i] >= std::max(strides[i], dilations[i]) || outputPadding[i] > pads[2 + i])
+                        fail(label, "has output padding " + listText(outputPadding) + " that its strides and padding do not allow");
+            }
+            for (int i = 0; i < 2; ++i) {
+                node.kernel[i] = kernel[i], node.strides[i] = strides[i], node.dilations[i] = dilations[i];
+                node.padBegin[i] = pads[i], node.padEnd[i] = pads[2 + i], node.outputPadding[i] = outputPadding[i];
+            }
+            node.weight = inputs[1];
+            node.inputs = {inputs[0]};
+            if (inputs.size() == 3 && inputs[2] >= 0) {
+                const auto& bias = floatConstant(inputs[2], "bias");
+                if (bias.dimensions.size() != 1 || bias.dimensions[0] != outputs)
+                    fail(label, "has a bias of shape " + listText(bias.dimensions) + " for " + std::to_string(outputs) +
+                                    " output channels");
+                node.bias = inputs[2];
+            }
+            if (value(inputs[0]).constant >= 0)
+                fail(label, "runs on a constant");
+        } else if (type == "Relu" || type == "Identity") {
+            node.kind = type == "Relu" ? Kind::relu : Kind::identity;
+            attributes.allowOnly({});
+            requireInputs(1, 1);
+            node.inputs = inputs;
+            if (value(inputs[0]).constant >= 0)
+                fail(label, "runs on a constant");
+        } else if (type == "Add" || type == "Sub" || type == "Mul" || type == "Div") {
+            node.kind = type == "Add" ? Kind::add : type == "Sub" ? Kind::subtract : type == "Mul" ? Kind::multiply : Kind::divide;
+            attributes.allowOnly({});
+            requireInputs(2, 2);
+            for (int input : inputs)
+                if (value(input).constant >= 0)
+                    floatConstant(input, "constant operand");
+            if (value(inputs[0]).constant >= 0 && value(inputs[1]).constant >= 0)
+                fail(label, "combines two constants");
+            node.inputs = inputs;
+        } else if (type == "Resize") {
+            node.kind = Kind::resize;
+            attributes.allowOnly({"coordinate_transformation_mode", "cubic_coeff_a", "exclude_outside",
+                                  "extrapolation_value", "mode", "nearest_mode"});
+            const std::string mode = attributes.text("mode", "nearest");
+            const std::string coordinates = attributes.text("coordinate_transformation_mode",
+                                                            opset >= 11 ? "half_pixel" : "asymmetric");
+            if ((mode != "linear" && mode != "bilinear") || (coordinates != "half_pixel" && coordinates != "pytorch_half_pixel"))
+                fail(label, "resizes in mode " + inQuotes(mode) + " with " + inQuotes(coordinates) +
+                                " coordinates; only linear with half-pixel coordinates is supported");
+            if (attributes.integer("exclude_outside", 0, 0, 1) != 0)
+                fail(label, "excludes the outside; that is not supported");
+            const bool withRoi = opset >= 11;
+            requireInputs(withRoi ? 1 : 2, withRoi ? 4 : 2);
+            const int scalesInput = withRoi ? 2 : 1;
+            const int sizesInput = 3;
+            const bool hasScales = int(inputs.size()) > scalesInput && inputs[scalesInput] >= 0 &&
+                                   checkedProduct(value(inputs[scalesInput]).shape) > 0;
+            const bool hasSizes = withRoi && int(inputs.size()) > sizesInput && inputs[sizesInput] >= 0;
+            if (hasScales == hasSizes)
+                fail(label, "needs either scales or sizes");
+            if (hasScales) {
+                const auto& scales = floatConstant(inputs[scalesInput], "scales");
+                if (scales.floats.size() != 4)
+                    fail(label, "has " + std::to_string(scales.floats.size()) + " scales for 4 dimensions");
+                for (size_t i = 0; i < 4; ++i) {
+                    const float scale = scales.floats[i];
+                    if (!(i < 2 ? scale == 1.0f : scale > 0.0f && scale <= 64.0f))
+                        fail(label, "has the scale " + std::to_string(scale) + " for dimension " + std::to_string(i));
+                }
+                node.scales = scales.floats;
+            } else {
+                const auto& sizes = integerConstant(graph.constants_, value(inputs[sizesInput]), label, "sizes");
+                if (sizes.size() != 4)
+                    fail(label, "has " + std::to_string(sizes.size()) + " sizes for 4 dimensions");
+                for (int64_t size : sizes)
+                    if (size < 1 || size > (int64_t(1) << 20))
+                        fail(label, "has the sizes " + listText(sizes));
+                node.sizes = sizes;
+            }
+            node.inputs = {inputs[0]};
+            if (value(inputs[0]).constant >= 0)
+                fail(label, "runs on a constant");
+        } else if (type == "DepthToSpace") {
+            node.kind = Kind::depthToSpace;
+            attributes.allowOnly({"blocksize", "mode"});
+            requireInputs(1, 1);
+            if (!attributes.find("blocksize", AttributeType::integer))
+                fail(label, "has no block size");
+            node.blockSize = attributes.integer("blocksize", 1, 1, 64);
+            const std::string mode = attributes.text("mode", "DCR");
+            if (mode != "DCR" && mode != "CRD")
+                fail(label, "has the unknown mode " + inQuotes(mode));
+            node.columnRowDepth = mode == "CRD";
+            node.inputs = inputs;
+            if (value(inputs[0]).constant >= 0)
+                fail(label, "runs on a constant");
+        } else if (type == "Concat") {
+            node.kind = Kind::concat;
+            attributes.allowOnly({"axis"});
+            requireInputs(1, 1024);
+            if (!attributes.find("axis", AttributeType::integer))
+                fail(label, "has no axis");
+            for (int input : inputs)
+                if (input < 0 || value(input).constant >= 0)
+                    fail(label, "joins a constant or a missing input");
+            const auto rank = int64_t(shapes[size_t(inputs[0])].size());
+            const int64_t axis = attributes.integer("axis", 0, -rank, rank - 1);
+            node.axis = axis < 0 ? axis + rank : axis;
+            node.inputs = inputs;
+        } else if (type == "Softmax") {
+            node.kind = Kind::softmax;
+            attributes.allowOnly({"axis"});
+            requireInputs(1, 1);
+            const auto rank = int64_t(shapes[size_t(inputs[0])].size());
+            const int64_t axis = attributes.integer("axis", opset >= 13 ? -1 : 1, -rank, rank - 1);
+            node.axis = axis < 0 ? axis + rank : axis;
+            node.softmaxOverTrailing = opset < 13 && node.axis != rank - 1;
+            node.inputs = {inputs[0]};
+            if (value(inputs[0]).constant >= 0)
+                fail(label, "runs on a constant");
+        } else if (type == "Slice") {
+            node.kind = Kind::slice;
+            const auto rank = int64_t(shapes[size_t(inputs.empty() || inputs[0] < 0 ? 0 : inputs[0])].size());
+            std::vector<int64_t> starts, ends, axes, steps;
+            if (opset >= 10) {
+                attributes.allowOnly({});
+                requireInputs(3, 5);
+                starts = integerConstant(graph.constants_, value(inputs[1]), label, "starts");
+                ends = integerConstant(graph.constants_, value(inputs[2]), label, "ends");
+                if (inputs.size() > 3 && inputs[3] >= 0)
+                    axes = integerConstant(graph.constants_, value(inputs[3]), label, "axes");
+                if (inputs.size() > 4 && inputs[4] >= 0)
+                    steps = integerConstant(graph.constants_, value(inputs[4]), label, "steps");
+            } else {
+                attributes.allowOnly({"starts", "ends", "axes"});
+                requireInputs(1, 1);
+                const auto* startList = attributes.find("starts", AttributeType::integers);
+                const auto* endList = attributes.find("ends", AttributeType::integers);
+                if (!startList || !endList)
+                    fail(label, "has no starts or ends");
+                starts = startList->integers, ends = endList->integers;
+                if (const auto* axisList = attributes.find("axes", AttributeType::integers))
+                    axes = axisList->integers;
+            }
+            if (axes.empty())
+                for (size_t i = 0; i < starts.size(); ++i)
+                    axes.push_back(int64_t(i));
+            if (starts.size() != ends.size() || starts.size() != axes.size() || starts.empty() ||
+                (!steps.empty() && steps.size() != starts.size()))
+                fail(label, "has starts, ends, axes and steps of different lengths");
+            if (std::any_of(steps.begin(), steps.end(), [](int64_t step) { return step != 1; }))
+                fail(label, "has steps other than 1, which are not supported");
+            std::set<int64_t> seen;
+            for (int64_t& axis : axes) {
+                if (axis < -rank || axis >= rank)
+                    fail(label, "slices along axis " + std::to_string(axis) + " of a tensor of " + std::to_string(rank) +
+                                    " dimensions");
+                axis = axis < 0 ? axis + rank : axis;
+                if (!seen.insert(axis).second)
+                    fail(label, "slices along one axis twice");
+            }
+            node.sliceAxes = axes, node.sliceStarts = starts, node.sliceEnds = ends;
+            node.inputs = {inputs[0]};
+            if (value(inputs[0]).constant >= 0)
+                fail(label, "runs on a constant");
+        } else {
+            fail(label, "is an operator this runtime does not support");
+        }
+
+        node.output = addValue(outputs[0], label);
+        for (int input : node.inputs)
+            if (shapes[size_t(input)].empty() && value(input).constant < 0)
+                fail(label, "reads a value of unknown shape");
+        Shape shape = outputShape(node, shapes);
+        if (checkedProduct(shape) > maximumElements)
+            fail(label, "makes a tensor of " + shapeText(shape) + ", too large");
+        shapes.push_back(shape);
+        graph.values_[size_t(node.output)].shape = shape;
+        graph.nodes_.push_back(std::move(node));
+    }
+
+    std::set<int> outputs;
+    for (const auto& output : file.outputs) {
+        const auto found = named.find(output.name);
+        if (found == named.end())
+            throw std::runtime_error("The network's output " + inQuotes(output.name) + " is made by no node");
+        if (graph.values_[size_t(found->second)].constant >= 0)
+            throw std::runtime_error("The network's output " + inQuotes(output.name) + " is a constant");
+        if (!outputs.insert(found->second).second)
+            throw std::runtime_error("The network's output " + inQuotes(output.name) + " is listed twice");
+        const Shape& made = shapes[size_t(found->second)];
+        bool fits = output.dimensions.empty() || output.dimensions.size() == made.size();
+        for (size_t i = 0; fits && i < output.dimensions.size(); ++i)
+            fits = !output.dimensions[i] || agree(*output.dimensions[i], made[i]);
+        if (!fits)
+            throw std::runtime_error("The network's output " + inQuotes(output.name) + " is declared with another shape than " +
+                                     shapeText(made) + ", the shape its nodes make");
+        graph.outputs_.push_back(found->second);
+    }
+    return graph;
+}
+
+std::vector<Shape> NetworkGraph::inferShapes(const std::vector<Shape>& inputShapes) const {
+    if (inputShapes.size() != inputs_.size())
+        throw std::runtime_error("the network takes " + std::to_string(inputs_.size()) + " inputs, not " +
+                                 std::to_string(inputShapes.size()));
+    std::vector<Shape> shapes;
+    for (const auto& value : values_)
+        shapes.push_back(value.constant >= 0 ? value.shape : Shape{});
+    for (size_t i = 0; i < inputs_.size(); ++i) {
+        const auto& value = values_[size_t(inputs_[i])];
+        const Shape& given = inputShapes[i];
+        bool fits = given.size() == value.shape.size();
+        for (size_t k = 0; fits && k < given.size(); ++k)
+            fits = given[k] >= 1 && agree(value.shape[k], given[k]);
+        if (!fits)
+            throw std::runtime_error("the network's input \"" + value.name + "\" takes " + shapeText(value.shape) +
+                                     ", not " + shapeText(given));
+        shapes[size_t(inputs_[i])] = given;
+    }
+    for (const auto& node : nodes_) {
+        Shape shape = outputShape(node, shapes);
+        if (checkedProduct(shape) > maximumElements)
+            fail(node.label, "would make a tensor of " + shapeText(shape) + ", too large");
+        shapes[size_t(node.output)] = std::move(shape);
+    }
+    return shapes;
+}
+
+} // namespace ml
