@@ -1,0 +1,123 @@
+#include "platform/photos/Thumbnails.h"
+
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/MainQueue.h"
+#include "platform/foundation/UserDirectories.h"
+#include "platform/graphics/ImageCodec.h"
+#include "platform/graphics/Resampler.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace photos {
+
+namespace {
+
+std::string cacheKey(const PhotoFile& photo, int pixelSize) {
+    std::string identity = photo.path.string() + "\n" + std::to_string(photo.size) + "\n"
+                         + std::to_string(photo.modified.time_since_epoch().count()) + "\n" + std::to_string(pixelSize);
+    // FNV-1a, 64 bits: stable across runs, unlike std::hash.
+    uint64_t hash = 1469598103934665603ull;
+    for (unsigned char c : identity)
+        hash = (hash ^ c) * 1099511628211ull;
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
+
+// The stored pixels shrunk so that the shorter side is PIXELSIZE (never enlarged).
+std::shared_ptr<const gfx::Bitmap> shrunk(const gfx::Bitmap& bitmap, int pixelSize) {
+    double factor = double(pixelSize) / std::min(bitmap.width(), bitmap.height());
+    if (factor >= 1)
+        return nullptr;
+    int width = std::max(1, int(std::lround(bitmap.width() * factor)));
+    int height = std::max(1, int(std::lround(bitmap.height() * factor)));
+    int channels = bitmap.layout().bytesPerPixel();
+    size_t bytesPerRow = size_t(width) * channels;
+    std::shared_ptr<uint8_t[]> pixels(new uint8_t[bytesPerRow * height]);
+    gfx::resample({bitmap.data(), bitmap.width(), bitmap.height(), bitmap.bytesPerRow()},
+                  {pixels.get(), width, height, bytesPerRow}, channels);
+    return gfx::Bitmap::wrap(width, height, bitmap.layout(), std::shared_ptr<const uint8_t>(pixels, pixels.get()),
+                             bytesPerRow);
+}
+
+} // namespace
+
+std::filesystem::path Thumbnails::cacheFolder() {
+    return foundation::UserDirectories::cacheHome() / "velmira" / "thumbnails";
+}
+
+std::shared_ptr<ui::Image> Thumbnails::make(const PhotoFile& photo, int pixelSize) {
+    const auto cached = cacheFolder() / (cacheKey(photo, pixelSize) + ".png");
+    if (auto image = ui::Image::contentsOfFile(cached))
+        return image;
+
+    std::shared_ptr<ui::Image> photoImage = ui::Image::contentsOfFile(photo.path);
+    if (!photoImage || !photoImage->bitmap())
+        return nullptr;
+    auto small = shrunk(*photoImage->bitmap(), pixelSize);
+    auto thumbnail = small ? ui::Image::make(small, 1, photoImage->orientation()) : photoImage;
+    // Stored upright, so reading it back needs no orientation. PNG: small at this size, and it
+    // keeps transparency.
+    auto bytes = thumbnail->pngData();
+    if (!bytes)
+        return nullptr;
+    std::error_code ignored;
+    std::filesystem::create_directories(cacheFolder(), ignored);
+    foundation::FileManager::defaultManager().writeAtomically(
+        cached, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    return thumbnail;
+}
+
+Thumbnails::Thumbnails(int pixelSize, int threads) : pixelSize_(pixelSize) {
+    if (threads <= 0)
+        threads = std::max(1u, std::thread::hardware_concurrency());
+    for (int i = 0; i < threads; ++i)
+        workers_.emplace_back([this] { work(); });
+}
+
+Thumbnails::~Thumbnails() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+        waiting_.clear();
+    }
+    wake_.notify_all();
+    for (auto& worker : workers_)
+        worker.join();
+}
+
+void Thumbnails::request(const PhotoFile& photo, Delivery deliver) {
+    {
+        std::lock_guard lock(mutex_);
+        auto same = std::find_if(waiting_.begin(), waiting_.end(), [&](const Job& job) { return job.photo.path == photo.path; });
+        if (same != waiting_.end())
+            waiting_.erase(same);
+        waiting_.push_front({photo, std::move(deliver)});
+    }
+    wake_.notify_one();
+}
+
+void Thumbnails::cancelWaiting() {
+    std::lock_guard lock(mutex_);
+    waiting_.clear();
+}
+
+void Thumbnails::work() {
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
+            if (stopping_)
+                return;
+            job = std::move(waiting_.front());
+            waiting_.pop_front();
+        }
+        auto thumbnail = make(job.photo, pixelSize_);
+        foundation::mainQueue().async([deliver = std::move(job.deliver), thumbnail] { deliver(thumbnail); });
+    }
+}
+
+} // namespace photos
