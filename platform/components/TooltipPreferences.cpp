@@ -1,0 +1,10 @@
+#include "platform/components/TooltipPreferences.h"
+
+namespace components {
+
+TooltipPreferences& TooltipPreferences::global() {
+    static TooltipPreferences preferences;
+    return preferences;
+}
+
+} // namespace components
