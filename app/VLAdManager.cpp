@@ -1,5 +1,7 @@
 #include "app/VLAdManager.h"
 
+namespace velmira {
+
 // A placeholder of the right form; a release build sets the publisher's identifier with
 // -DVELMIRA_MEDIATION_APP_ID='"..."'.
 #ifndef VELMIRA_MEDIATION_APP_ID
@@ -7,3 +9,5 @@
 #endif
 
 const VLAdManager VLAdManager::shared{VELMIRA_MEDIATION_APP_ID};
+
+} // namespace velmira

@@ -3,8 +3,12 @@
 // the consent flow hands it to the ad networks' privacy settings. One instance, read only.
 #include <string>
 
+namespace velmira {
+
 struct VLAdManager {
     const std::string pangleAppID;
 
     static const VLAdManager shared;
 };
+
+} // namespace velmira

@@ -1,5 +1,7 @@
 #include "app/VLConfiguration.h"
 
+namespace velmira {
+
 // The publisher's settings. These are placeholders of the right form; a release build sets the
 // real ones with compile definitions, e.g. -DVELMIRA_SUPPORT_MAIL='"help@publisher.example"'.
 #ifndef VELMIRA_SUPPORT_MAIL
@@ -28,3 +30,5 @@ VLConfiguration::VLConfiguration()
       URL_PRIVACYPOLICY_JP(VELMIRA_PRIVACY_HOST "/privacy.html"),
       URL_PRIVACYPOLICY_EN(VELMIRA_PRIVACY_HOST "/privacy_en.html"), URL_LINEMESSAGE(VELMIRA_MESSAGING_LINK),
       ADMOB_OPENAD_ID(VELMIRA_APP_OPEN_AD_UNIT) {}
+
+} // namespace velmira

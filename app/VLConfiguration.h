@@ -8,6 +8,8 @@
 
 #include <string>
 
+namespace velmira {
+
 class VLConfiguration {
 public:
     static VLConfiguration& shared();
@@ -36,3 +38,5 @@ public:
 private:
     VLConfiguration();
 };
+
+} // namespace velmira

@@ -1,5 +1,7 @@
 #include "app/VLMenu.h"
 
+namespace velmira {
+
 std::optional<VLMenu> VLMenu::fromRawValue(int rawValue) {
     switch (rawValue) {
     case superResolution:
@@ -31,3 +33,5 @@ std::optional<VLMenu> VLMenu::decoded(const foundation::Json& value) {
         return std::nullopt;
     return fromRawValue(static_cast<int>(*integer));
 }
+
+} // namespace velmira

@@ -11,6 +11,8 @@
 #include <optional>
 #include <string_view>
 
+namespace velmira {
+
 class VLMenu {
 public:
     enum Case : int { superResolution = 0, colorize = 1, lowerResolution = 2 };
@@ -33,7 +35,9 @@ private:
     Case value_;
 };
 
+} // namespace velmira
+
 template <>
-struct std::hash<VLMenu> {
-    std::size_t operator()(VLMenu menu) const noexcept { return std::hash<int>()(menu.rawValue()); }
+struct std::hash<velmira::VLMenu> {
+    std::size_t operator()(velmira::VLMenu menu) const noexcept { return std::hash<int>()(menu.rawValue()); }
 };

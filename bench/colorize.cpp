@@ -22,6 +22,8 @@
 #include <optional>
 #include <vector>
 
+using namespace velmira;
+
 namespace {
 
 // A grey photo-like image: smooth gradients with fine detail, the same every time, opaque like a

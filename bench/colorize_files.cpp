@@ -16,6 +16,8 @@
 #include <iostream>
 #include <optional>
 
+using namespace velmira;
+
 namespace {
 
 bool writeFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {

@@ -19,6 +19,8 @@
 
 #include <cstdio>
 
+using namespace velmira;
+
 namespace {
 
 std::shared_ptr<const ui::Image> thePhoto;

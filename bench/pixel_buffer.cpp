@@ -10,6 +10,8 @@
 #include <random>
 #include <vector>
 
+using namespace velmira;
+
 namespace {
 
 // A decoded photo: B, G, R, unused, as the JPEG decoder delivers it.

@@ -23,6 +23,8 @@
 #include <optional>
 #include <vector>
 
+using namespace velmira;
+
 namespace {
 
 // A photo-like test image: smooth gradients with fine detail, the same every time.

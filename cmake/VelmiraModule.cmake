@@ -4,6 +4,9 @@
 # subfolders (a file named main.cpp is left out: it belongs to an executable). Sources are globbed
 # so that adding a class is adding its two files. Headers are included from the repository root:
 #   #include "platform/foundation/Console.h"
+# DEPS are our own modules and pass on to whoever links this one. PKG and LIBS, the third-party
+# libraries, are linked privately: a module that uses a library says so itself, and the folders
+# above platform/ do not even see the libraries' include paths.
 function(velmira_module name)
   cmake_parse_arguments(ARG "" "" "DEPS;PKG;LIBS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -19,14 +22,26 @@ function(velmira_module name)
   target_compile_definitions(velmira_${name} ${scope}
     VELMIRA_RESOURCE_DIR="${VELMIRA_RESOURCE_DIR}"
     VELMIRA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  target_link_libraries(velmira_${name} ${scope} Threads::Threads ${ARG_DEPS} ${ARG_LIBS})
+  target_link_libraries(velmira_${name} ${scope} Threads::Threads ${ARG_DEPS})
+  if(sources)
+    set(scope PRIVATE)
+  endif()
+  target_link_libraries(velmira_${name} ${scope} ${ARG_LIBS})
   foreach(pkg ${ARG_PKG})
+    velmira_package(${pkg})
     string(MAKE_C_IDENTIFIER ${pkg} id)
-    if(NOT TARGET PkgConfig::${id})
-      pkg_check_modules(${id} REQUIRED IMPORTED_TARGET GLOBAL ${pkg})
-    endif()
     target_link_libraries(velmira_${name} ${scope} PkgConfig::${id})
   endforeach()
+endfunction()
+
+# velmira_package(<pkg-config module>)
+#
+# The imported target PkgConfig::<module as a C identifier>, found once for the whole build.
+function(velmira_package pkg)
+  string(MAKE_C_IDENTIFIER ${pkg} id)
+  if(NOT TARGET PkgConfig::${id})
+    pkg_check_modules(${id} REQUIRED IMPORTED_TARGET GLOBAL ${pkg})
+  endif()
 endfunction()
 
 # velmira_tests(<folder under tests/> DEPS targets...)

@@ -3,6 +3,8 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/ml/Error.h"
 
+namespace velmira {
+
 namespace {
 
 std::shared_ptr<ml::Model> loadModel(const std::string& name, const ml::ModelConfiguration& configuration) {
@@ -26,3 +28,5 @@ std::shared_ptr<ml::FeatureProvider> CompiledModel::predict(const ml::FeaturePro
                                                             const ml::PredictionOptions& options) const {
     return model->prediction(input, options);
 }
+
+} // namespace velmira

@@ -12,6 +12,8 @@
 #include <optional>
 #include <string>
 
+namespace velmira {
+
 class CompiledModel {
 public:
     // The location of NAME.mlmodelc in the application bundle, or nothing when it has none.
@@ -28,3 +30,5 @@ protected:
     std::shared_ptr<ml::FeatureProvider> predict(const ml::FeatureProvider& input,
                                                  const ml::PredictionOptions& options) const;
 };
+
+} // namespace velmira

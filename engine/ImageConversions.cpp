@@ -4,6 +4,8 @@
 #include "platform/ui/ImageCanvas.h"
 #include "platform/video/PixelBufferImage.h"
 
+namespace velmira {
+
 std::shared_ptr<ui::Image> normalizedOrientation(const std::shared_ptr<ui::Image>& image) {
     if (!image || image->orientation() == ui::Image::Orientation::up)
         return image;
@@ -60,3 +62,5 @@ std::shared_ptr<const gfx::Bitmap> cgImageFromRGBABytes(const std::vector<uint8_
 std::shared_ptr<const gfx::Bitmap> cgImageFromGrayBytes(const std::vector<uint8_t>& bytes, int width, int height) {
     return bitmapOfBytes(bytes, width, height, gfx::PixelLayout::gray());
 }
+
+} // namespace velmira

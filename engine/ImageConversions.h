@@ -8,6 +8,8 @@
 #include "platform/ui/Image.h"
 #include "platform/video/PixelBuffer.h"
 
+namespace velmira {
+
 // The image itself when it is upright; otherwise a redraw with the same size in points and scale,
 // orientation up, whose pixels read upright. Nothing when no canvas can be made.
 std::shared_ptr<ui::Image> normalizedOrientation(const std::shared_ptr<ui::Image>& image);
@@ -23,3 +25,5 @@ std::vector<uint8_t> rgbaBytes(const gfx::Bitmap& bitmap);
 // (1 byte per pixel). Nothing when the array is shorter than the size needs.
 std::shared_ptr<const gfx::Bitmap> cgImageFromRGBABytes(const std::vector<uint8_t>& bytes, int width, int height);
 std::shared_ptr<const gfx::Bitmap> cgImageFromGrayBytes(const std::vector<uint8_t>& bytes, int width, int height);
+
+} // namespace velmira

@@ -2,6 +2,8 @@
 
 #include "platform/ui/ImageCanvas.h"
 
+namespace velmira {
+
 std::shared_ptr<const filters::Image> coreImage(const ui::Image& image) {
     if (image.filterImage())
         return image.filterImage();
@@ -47,3 +49,5 @@ std::shared_ptr<ui::Image> imageWithColor(const gfx::Color& color, gfx::Size siz
         return nullptr;
     return ui::Image::make(image->bitmap(), 1);
 }
+
+} // namespace velmira

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+namespace velmira {
+
 // The filter-graph image of `image`, the first that exists: the image's own filter image; one
 // made from the image, which is one made from its bitmap (the stored pixels: extent
 // (0, 0, pixel width, pixel height), orientation not applied); else nothing.
@@ -21,3 +23,5 @@ std::shared_ptr<const ui::Image> tinted(const std::shared_ptr<const ui::Image>& 
 // scale 1 (so its size in points is `size` times the screen scale); nothing for a size without
 // area.
 std::shared_ptr<ui::Image> imageWithColor(const gfx::Color& color, gfx::Size size);
+
+} // namespace velmira

@@ -5,6 +5,8 @@
 
 #include "platform/video/VectorMath.h"
 
+namespace velmira {
+
 std::pair<size_t, float> argmax(const float* values, size_t count, long stride) {
     float maximum = 0;
     video::vDSP_Length index = 0;
@@ -62,3 +64,5 @@ std::vector<float> softmax(const std::vector<float>& values) {
     video::vDSP_vsdiv(result.data(), 1, &sum, result.data(), 1, n);
     return result;
 }
+
+} // namespace velmira

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+namespace velmira {
+
 // The largest element and its index (the first of equal maxima). A count larger than the list is
 // limited to the list's length; an empty range gives (0, -infinity).
 std::pair<size_t, float> argmax(const std::vector<float>& values, std::optional<size_t> count = std::nullopt);
@@ -21,3 +23,5 @@ void sigmoid(double* values, int count);
 
 // e^(x - max) / sum, in a new list; no overflow for large values.
 std::vector<float> softmax(const std::vector<float>& values);
+
+} // namespace velmira

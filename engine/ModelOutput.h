@@ -5,6 +5,8 @@
 
 #include <memory>
 
+namespace velmira {
+
 class ModelOutput : public ml::FeatureProvider {
 public:
     explicit ModelOutput(std::shared_ptr<ml::FeatureProvider> provider) : provider(std::move(provider)) {}
@@ -16,3 +18,5 @@ public:
 
     const std::shared_ptr<ml::FeatureProvider> provider;
 };
+
+} // namespace velmira

@@ -9,6 +9,8 @@
 #include "platform/foundation/Console.h"
 #include "platform/video/BufferOperations.h"
 
+namespace velmira {
+
 namespace {
 
 std::string shapeText(const std::vector<int64_t>& shape) {
@@ -203,3 +205,5 @@ std::shared_ptr<const gfx::Bitmap> cgImageFromPlanarFloat(const ml::MultiArray& 
 std::shared_ptr<ui::Image> imageFromPlanarFloat(const ml::MultiArray& array, float min, float max) {
     return ui::Image::make(cgImageFromPlanarFloat(array, min, max), 1);
 }
+
+} // namespace velmira

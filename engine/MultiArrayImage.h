@@ -12,6 +12,8 @@
 #include "platform/ml/MultiArray.h"
 #include "platform/ui/Image.h"
 
+namespace velmira {
+
 // (channel axis, height axis, width axis)
 using MultiArrayAxes = std::array<int, 3>;
 
@@ -84,3 +86,5 @@ extern template std::shared_ptr<const gfx::Bitmap> makeCGImage<float>(const ml::
 extern template std::shared_ptr<const gfx::Bitmap> makeCGImage<int32_t>(const ml::MultiArray&, int32_t, int32_t,
                                                                         std::optional<int>,
                                                                         std::optional<MultiArrayAxes>);
+
+} // namespace velmira

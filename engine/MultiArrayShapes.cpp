@@ -3,6 +3,8 @@
 #include <limits>
 #include <string>
 
+namespace velmira {
+
 namespace {
 
 std::vector<int64_t> platformNumbers(const std::vector<int>& values) { return {values.begin(), values.end()}; }
@@ -99,3 +101,5 @@ std::shared_ptr<ml::MultiArray> transposed(const ml::MultiArray& array, const st
     }
     return result;
 }
+
+} // namespace velmira

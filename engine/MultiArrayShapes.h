@@ -7,6 +7,8 @@
 
 #include "platform/ml/MultiArray.h"
 
+namespace velmira {
+
 // An array over existing storage; the deallocator (when given) is called with the data pointer
 // when the array is released. Throws ml::MultiArrayError when the platform refuses.
 std::shared_ptr<ml::MultiArray> makeMultiArray(void* dataPointer, const std::vector<int>& shape,
@@ -27,3 +29,5 @@ std::shared_ptr<ml::MultiArray> reshaped(const std::shared_ptr<ml::MultiArray>& 
 // source's size along axis order[z]. Throws ml::MultiArrayError for another data type or an
 // order that is not a permutation of the source's axes.
 std::shared_ptr<ml::MultiArray> transposed(const ml::MultiArray& array, const std::vector<int>& order);
+
+} // namespace velmira

@@ -10,6 +10,8 @@
 #include "platform/ui/ImageCanvas.h"
 #include "platform/video/BufferOperations.h"
 
+namespace velmira {
+
 using video::LockFlags;
 using video::PixelBuffer;
 
@@ -243,3 +245,5 @@ std::shared_ptr<PixelBuffer> deepCopy(PixelBuffer& source, const video::Attribut
     source.unlockBaseAddress(LockFlags::readOnly);
     return copy;
 }
+
+} // namespace velmira

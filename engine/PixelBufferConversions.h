@@ -12,6 +12,8 @@
 #include "platform/video/Attributes.h"
 #include "platform/video/PixelBuffer.h"
 
+namespace velmira {
+
 // Attribute sets for buffer creation.
 video::Attributes bitmapAttributes();
 video::Attributes compatibilityAttributes();
@@ -63,3 +65,5 @@ std::shared_ptr<video::PixelBuffer> resizePixelBuffer(video::PixelBuffer& source
 // source's propagating attachments with the given attributes merged over them.
 std::shared_ptr<video::PixelBuffer> deepCopy(video::PixelBuffer& source);
 std::shared_ptr<video::PixelBuffer> deepCopy(video::PixelBuffer& source, const video::Attributes& attributes);
+
+} // namespace velmira

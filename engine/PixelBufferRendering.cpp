@@ -3,6 +3,8 @@
 #include "platform/graphics/BitmapContext.h"
 #include "platform/video/PixelBufferImage.h"
 
+namespace velmira {
+
 namespace {
 
 std::shared_ptr<const filters::Image> filterImageOf(video::PixelBuffer& buffer) {
@@ -57,3 +59,5 @@ void resizePixelBuffer(video::PixelBuffer& source, int width, int height, video:
     }
     output.unlockBaseAddress(video::LockFlags::none);
 }
+
+} // namespace velmira

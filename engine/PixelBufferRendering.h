@@ -8,6 +8,8 @@
 #include "platform/ui/Image.h"
 #include "platform/video/PixelBuffer.h"
 
+namespace velmira {
+
 // The buffer rendered by the context over (0, 0, width, height); nothing when no bitmap results.
 std::shared_ptr<const gfx::Bitmap> makeCGImage(video::PixelBuffer& pixelBuffer, const filters::Context& context);
 std::shared_ptr<ui::Image> makeImage(video::PixelBuffer& pixelBuffer, const filters::Context& context);
@@ -16,3 +18,5 @@ std::shared_ptr<ui::Image> makeImage(video::PixelBuffer& pixelBuffer, const filt
 // the top-left of `output` (a 4-byte format). Prints nothing; failures leave `output` as it was.
 void resizePixelBuffer(video::PixelBuffer& source, int width, int height, video::PixelBuffer& output,
                        const filters::Context& context);
+
+} // namespace velmira

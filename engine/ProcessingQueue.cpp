@@ -1,5 +1,7 @@
 #include "engine/ProcessingQueue.h"
 
+namespace velmira {
+
 foundation::SerialQueue& processingQueue() {
     // A function-local static is made once, however many threads ask at once; kept for the run.
     static foundation::SerialQueue* queue =
@@ -31,3 +33,5 @@ const std::error_category& processorFailureCategory() {
 std::error_code make_error_code(ProcessorFailure failure) {
     return {static_cast<int>(failure), processorFailureCategory()};
 }
+
+} // namespace velmira

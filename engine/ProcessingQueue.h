@@ -29,6 +29,8 @@
 #include <utility>
 #include <variant>
 
+namespace velmira {
+
 // The one serial queue of the engine: label "com.velmira", user-initiated. Made on first use,
 // once even when two threads ask at the same time, and kept for the whole run.
 foundation::SerialQueue& processingQueue();
@@ -40,8 +42,10 @@ enum class ProcessorFailure {
 };
 const std::error_category& processorFailureCategory();
 std::error_code make_error_code(ProcessorFailure failure);
+} // namespace velmira
 template <>
-struct std::is_error_code_enum<ProcessorFailure> : std::true_type {};
+struct std::is_error_code_enum<velmira::ProcessorFailure> : std::true_type {};
+namespace velmira {
 
 // Why a run failed: a code from the processor's own error enum (any enum registered as an
 // error-code enum, e.g. ImageScalerError), from the model runtime or from the contract, and a
@@ -125,3 +129,5 @@ void runOnProcessingQueue(std::shared_ptr<const void> processor, Body body, Proc
             });
     });
 }
+
+} // namespace velmira

@@ -3,6 +3,8 @@
 #include "platform/filters/Filter.h"
 #include "platform/filters/Keys.h"
 
+namespace velmira {
+
 VLFilterService& VLFilterService::shared() {
     static VLFilterService service; // initialised once, even when two threads ask at once
     return service;
@@ -35,3 +37,5 @@ std::shared_ptr<const filters::Image> VLFilterService::applyFilters(const std::s
     auto adjusted = controls->outputImage();
     return adjusted ? adjusted : image;
 }
+
+} // namespace velmira

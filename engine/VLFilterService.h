@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+namespace velmira {
+
 class VLFilterService {
 public:
     // The one service, made on first use (safely from any thread) and kept for the whole run.
@@ -29,3 +31,5 @@ public:
 private:
     VLFilterService() = default;
 };
+
+} // namespace velmira

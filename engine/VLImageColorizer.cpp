@@ -15,6 +15,8 @@
 #include <exception>
 #include <string>
 
+namespace velmira {
+
 namespace {
 
 constexpr double tileSide = 500;
@@ -257,3 +259,5 @@ std::shared_ptr<ui::Image> VLImageColorizer::colorizeTiles(const TileGrid& sourc
         return required(mergeTiles(finalTiles, width, height), error);
     });
 }
+
+} // namespace velmira

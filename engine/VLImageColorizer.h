@@ -26,14 +26,18 @@
 #include <system_error>
 #include <vector>
 
+namespace velmira {
+
 enum class ColorizerError : int { preprocessFailure = 0, postprocessFailure = 1 };
 // The case name: "preprocessFailure" or "postprocessFailure".
 const char* caseName(ColorizerError error);
 const std::error_category& colorizerErrorCategory();
 // As an error code the value is the raw value plus one, so that no case reads as "no error".
 std::error_code make_error_code(ColorizerError error);
+} // namespace velmira
 template <>
-struct std::is_error_code_enum<ColorizerError> : std::true_type {};
+struct std::is_error_code_enum<velmira::ColorizerError> : std::true_type {};
+namespace velmira {
 
 // Rows top first, each row's tiles leftmost first.
 using TileGrid = std::vector<std::vector<std::shared_ptr<ui::Image>>>;
@@ -76,3 +80,5 @@ public:
     std::shared_ptr<ui::Image> colorizeTiles(const TileGrid& sourceTiles, const TileGrid& colourTiles, double width,
                                              double height);
 };
+
+} // namespace velmira

@@ -7,6 +7,8 @@
 #include "platform/filters/Keys.h"
 #include "platform/graphics/ImageOrientation.h"
 
+namespace velmira {
+
 namespace {
 
 // ui::Image has no mutating members, so handing the caller's own photo back as the result is
@@ -109,3 +111,5 @@ std::shared_ptr<const filters::Image> VLImageLowQuality::gaussianBlur(const std:
         return nullptr;
     return blurred->cropped(image->extent());
 }
+
+} // namespace velmira

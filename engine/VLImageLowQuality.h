@@ -12,6 +12,8 @@
 
 #include <memory>
 
+namespace velmira {
+
 class VLImageLowQuality : public std::enable_shared_from_this<VLImageLowQuality> {
 public:
     // The tint of the noise ("CIColorMatrix"): each vector weighs the noise's (r, g, b, a).
@@ -40,3 +42,5 @@ public:
     // the blur filter or its output is missing.
     std::shared_ptr<const filters::Image> gaussianBlur(const std::shared_ptr<const filters::Image>& image, double radius);
 };
+
+} // namespace velmira

@@ -10,6 +10,8 @@
 
 #include <string>
 
+namespace velmira {
+
 namespace {
 
 class ImageScalerErrorCategory : public std::error_category {
@@ -135,3 +137,5 @@ std::shared_ptr<ui::Image> VLImageScaler::redrawToInputSize(video::PixelBuffer& 
         throw ImageScalerError::postprocessFailure;
     return result;
 }
+
+} // namespace velmira

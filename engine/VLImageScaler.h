@@ -14,6 +14,8 @@
 #include <optional>
 #include <system_error>
 
+namespace velmira {
+
 // The quality choice: `high` runs sr_heavy, `low` runs sr_light.
 enum class ScalerOption : int { low = 0, high = 1 };
 // The option of a raw value; nothing for any value but 0 and 1.
@@ -25,8 +27,10 @@ const char* caseName(ImageScalerError error);
 const std::error_category& imageScalerErrorCategory();
 // As an error code the value is the raw value plus one, so that no case reads as "no error".
 std::error_code make_error_code(ImageScalerError error);
+} // namespace velmira
 template <>
-struct std::is_error_code_enum<ImageScalerError> : std::true_type {};
+struct std::is_error_code_enum<velmira::ImageScalerError> : std::true_type {};
+namespace velmira {
 
 // The model's input size: 512 x 512 points of a scale-1 canvas, so 512 x 512 pixels.
 const gfx::Size& scalerInputSize();
@@ -49,3 +53,5 @@ public:
     // The output buffer as an image of SIZE points at scale 1, stretched to fill it.
     std::shared_ptr<ui::Image> redrawToInputSize(video::PixelBuffer& output, gfx::Size size);
 };
+
+} // namespace velmira

@@ -1,4 +1,7 @@
 #pragma once
+
+namespace velmira {
+
 // The engine's shared utility object: one instance for the whole run, made on first use (safely
 // from any thread). It carries no state that a processor reads.
 class VLUtility {
@@ -11,3 +14,5 @@ public:
 private:
     VLUtility() = default;
 };
+
+} // namespace velmira

@@ -1,5 +1,7 @@
 #include "engine/colorizer_core.h"
 
+namespace velmira {
+
 std::set<std::string> colorizer_coreInput::featureNames() const { return {"image_small"}; }
 
 std::optional<ml::FeatureValue> colorizer_coreInput::featureValue(const std::string& name) const {
@@ -7,3 +9,5 @@ std::optional<ml::FeatureValue> colorizer_coreInput::featureValue(const std::str
         return ml::FeatureValue::withPixelBuffer(image_small);
     return std::nullopt;
 }
+
+} // namespace velmira

@@ -6,6 +6,8 @@
 
 #include "platform/video/PixelBuffer.h"
 
+namespace velmira {
+
 class colorizer_coreInput : public ml::FeatureProvider {
 public:
     explicit colorizer_coreInput(std::shared_ptr<video::PixelBuffer> image_small)
@@ -36,3 +38,5 @@ public:
         return colorizer_coreOutput(predict(input, options));
     }
 };
+
+} // namespace velmira

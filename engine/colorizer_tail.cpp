@@ -1,5 +1,7 @@
 #include "engine/colorizer_tail.h"
 
+namespace velmira {
+
 std::set<std::string> colorizer_tailInput::featureNames() const { return {"image", "ab"}; }
 
 std::optional<ml::FeatureValue> colorizer_tailInput::featureValue(const std::string& name) const {
@@ -9,3 +11,5 @@ std::optional<ml::FeatureValue> colorizer_tailInput::featureValue(const std::str
         return ml::FeatureValue::withPixelBuffer(ab);
     return std::nullopt;
 }
+
+} // namespace velmira

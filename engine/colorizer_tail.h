@@ -7,6 +7,8 @@
 
 #include "platform/video/PixelBuffer.h"
 
+namespace velmira {
+
 class colorizer_tailInput : public ml::FeatureProvider {
 public:
     colorizer_tailInput(std::shared_ptr<video::PixelBuffer> image, std::shared_ptr<video::PixelBuffer> ab)
@@ -38,3 +40,5 @@ public:
         return colorizer_tailOutput(predict(input, options));
     }
 };
+
+} // namespace velmira

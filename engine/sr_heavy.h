@@ -6,6 +6,8 @@
 
 #include "platform/video/PixelBuffer.h"
 
+namespace velmira {
+
 class sr_heavyInput : public ml::FeatureProvider {
 public:
     explicit sr_heavyInput(std::shared_ptr<video::PixelBuffer> input) : input(std::move(input)) {}
@@ -34,3 +36,5 @@ public:
         return sr_heavyOutput(predict(input, options));
     }
 };
+
+} // namespace velmira

@@ -1,5 +1,7 @@
 #include "engine/sr_light.h"
 
+namespace velmira {
+
 std::set<std::string> sr_lightInput::featureNames() const { return {"input"}; }
 
 std::optional<ml::FeatureValue> sr_lightInput::featureValue(const std::string& name) const {
@@ -7,3 +9,5 @@ std::optional<ml::FeatureValue> sr_lightInput::featureValue(const std::string& n
         return ml::FeatureValue::withPixelBuffer(input);
     return std::nullopt;
 }
+
+} // namespace velmira

@@ -6,6 +6,8 @@
 
 #include "platform/video/PixelBuffer.h"
 
+namespace velmira {
+
 class sr_lightInput : public ml::FeatureProvider {
 public:
     explicit sr_lightInput(std::shared_ptr<video::PixelBuffer> input) : input(std::move(input)) {}
@@ -34,3 +36,5 @@ public:
         return sr_lightOutput(predict(input, options));
     }
 };
+
+} // namespace velmira

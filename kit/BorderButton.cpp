@@ -1,5 +1,7 @@
 #include "kit/BorderButton.h"
 
+namespace velmira {
+
 const ui::ClassInfo& BorderButton::staticClassInfo() {
     static const ui::ClassInfo info = [] {
         ui::ClassInfo c("BorderButton", &Button::staticClassInfo());
@@ -18,3 +20,5 @@ void BorderButton::draw(ui::DrawingContext& context, const gfx::Rect& rect) {
     setClipsToBounds(true);
     Button::draw(context, rect);
 }
+
+} // namespace velmira

@@ -2,6 +2,8 @@
 // A button with a rounded border whose settings reach the layer only when it is drawn.
 #include "platform/ui/Button.h"
 
+namespace velmira {
+
 class BorderButton : public ui::Button {
 public:
     explicit BorderButton(const gfx::Rect& frame = {}) : Button(frame) {}
@@ -24,3 +26,5 @@ private:
     gfx::Color borderColor_ = gfx::Color::clear();
     double borderWidth_ = 0;
 };
+
+} // namespace velmira

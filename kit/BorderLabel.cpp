@@ -1,5 +1,7 @@
 #include "kit/BorderLabel.h"
 
+namespace velmira {
+
 const ui::ClassInfo& BorderLabel::staticClassInfo() {
     static const ui::ClassInfo info = [] {
         ui::ClassInfo c("BorderLabel", &Label::staticClassInfo());
@@ -18,3 +20,5 @@ void BorderLabel::draw(ui::DrawingContext& context, const gfx::Rect& rect) {
     setClipsToBounds(true);
     Label::draw(context, rect);
 }
+
+} // namespace velmira

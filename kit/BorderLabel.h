@@ -3,6 +3,8 @@
 // next drawing pass a new corner radius, border colour or border width does not show.
 #include "platform/ui/Label.h"
 
+namespace velmira {
+
 class BorderLabel : public ui::Label {
 public:
     explicit BorderLabel(const gfx::Rect& frame = {}) : Label(frame) {}
@@ -25,3 +27,5 @@ private:
     gfx::Color borderColor_ = gfx::Color::clear();
     double borderWidth_ = 0;
 };
+
+} // namespace velmira

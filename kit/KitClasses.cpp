@@ -9,6 +9,8 @@
 #include "kit/VLRoundUIView.h"
 #include "platform/ui/ClassRegistry.h"
 
+namespace velmira {
+
 void registerKitClasses() {
     auto& registry = ui::ClassRegistry::shared();
     registry.add("TransparentToolbar", []() -> std::shared_ptr<ui::Object> { TransparentToolbar::decode(); });
@@ -19,3 +21,5 @@ void registerKitClasses() {
     registry.add<VLRoundImageView>("VLRoundImageView");
     registry.add<VLHighlightButton>("VLHighlightButton");
 }
+
+} // namespace velmira

@@ -15,6 +15,8 @@
 #include <array>
 #include <cmath>
 
+namespace velmira {
+
 namespace {
 
 constexpr std::array<std::string_view, 19> alertSymbolNames{
@@ -421,3 +423,5 @@ void ProgressHUD::destroyViews() {
         timer_.reset();
     }
 }
+
+} // namespace velmira

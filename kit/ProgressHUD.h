@@ -34,6 +34,8 @@
 #include <string>
 #include <string_view>
 
+namespace velmira {
+
 enum class AnimationType {
     systemActivityIndicator,
     horizontalCirclesPulse,
@@ -205,3 +207,5 @@ private:
     std::string keyboardDidHide_;
     std::string orientationDidChange_;
 };
+
+} // namespace velmira

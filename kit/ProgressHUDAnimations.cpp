@@ -14,6 +14,8 @@
 #include <limits>
 #include <numbers>
 
+namespace velmira {
+
 using ui::AnimationGroup;
 using ui::BasicAnimation;
 using ui::KeyframeAnimation;
@@ -311,3 +313,5 @@ void ProgressHUD::buildFailedIcon(ui::View& view) {
 void ProgressHUD::buildAddedIcon(ui::View& view) {
     buildIconStrokes(view, {{{0.1, 0.5}, {0.9, 0.5}}, {{0.5, 0.1}, {0.5, 0.9}}}, 0.15);
 }
+
+} // namespace velmira

@@ -7,6 +7,8 @@
 #include <limits>
 #include <numbers>
 
+namespace velmira {
+
 using std::numbers::pi;
 
 ProgressView::ProgressView(const gfx::Rect& frame) : View(frame) {}
@@ -80,3 +82,5 @@ std::string ProgressView::percentageText(double value) {
         whole = static_cast<std::int64_t>(percentage);
     return std::to_string(whole) + "%";
 }
+
+} // namespace velmira

@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+namespace velmira {
+
 class ProgressView : public ui::View {
 public:
     explicit ProgressView(const gfx::Rect& frame = {});
@@ -40,3 +42,5 @@ public:
     const std::shared_ptr<ui::ShapeLayer> layerProgress = ui::ShapeLayer::make();
     const std::shared_ptr<ui::Label> labelPercentage = ui::Label::make();
 };
+
+} // namespace velmira

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+namespace velmira {
+
 TransparentToolbar::TransparentToolbar(const gfx::Rect& frame) : Toolbar(frame) {
     setBackgroundColor(gfx::Color::clear());
 }
@@ -19,3 +21,5 @@ const ui::ClassInfo& TransparentToolbar::staticClassInfo() {
 }
 
 void TransparentToolbar::draw(ui::DrawingContext&, const gfx::Rect&) {}
+
+} // namespace velmira

@@ -3,6 +3,8 @@
 // subviews show: the heads-up display's see-through box. It is only ever made from a frame.
 #include "platform/ui/Toolbar.h"
 
+namespace velmira {
+
 class TransparentToolbar : public ui::Toolbar {
 public:
     explicit TransparentToolbar(const gfx::Rect& frame);
@@ -18,3 +20,5 @@ public:
 
     void draw(ui::DrawingContext& context, const gfx::Rect& rect) override;
 };
+
+} // namespace velmira

@@ -1,5 +1,7 @@
 #include "kit/VLHighlightButton.h"
 
+namespace velmira {
+
 const ui::ClassInfo& VLHighlightButton::staticClassInfo() {
     static const ui::ClassInfo info = [] {
         ui::ClassInfo c("VLHighlightButton", &Button::staticClassInfo());
@@ -38,3 +40,5 @@ void VLHighlightButton::animateHighlight(bool wasHighlighted) {
     gfx::Color color = *target;
     ui::View::animate(highlightDuration, [this, color] { setBackgroundColor(color); });
 }
+
+} // namespace velmira

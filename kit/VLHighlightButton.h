@@ -5,6 +5,8 @@
 // corner radius rounds the button by half its height at the time it is set.
 #include "platform/ui/Button.h"
 
+namespace velmira {
+
 class VLHighlightButton : public ui::Button {
 public:
     explicit VLHighlightButton(const gfx::Rect& frame = {}) : Button(frame) {}
@@ -32,3 +34,5 @@ private:
     std::optional<gfx::Color> highlightedBackgroundColor_;
     double cornerRadius_ = 0;
 };
+
+} // namespace velmira

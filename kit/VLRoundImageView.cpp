@@ -1,5 +1,7 @@
 #include "kit/VLRoundImageView.h"
 
+namespace velmira {
+
 const ui::ClassInfo& VLRoundImageView::staticClassInfo() {
     static const ui::ClassInfo info = [] {
         ui::ClassInfo c("VLRoundImageView", &ImageView::staticClassInfo());
@@ -47,3 +49,5 @@ void VLRoundImageView::updateCorners() {
         layer()->setCornerRadius(0);
     }
 }
+
+} // namespace velmira

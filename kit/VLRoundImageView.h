@@ -5,6 +5,8 @@
 // `round`; setting `roundRaius` while round applies it at once, 0 included.
 #include "platform/ui/ImageView.h"
 
+namespace velmira {
+
 class VLRoundImageView : public ui::ImageView {
 public:
     explicit VLRoundImageView(const gfx::Rect& frame = {}) : ImageView(frame) {}
@@ -35,3 +37,5 @@ private:
     double _borderWidth = 0;
     double _roundRadius = 0;
 };
+
+} // namespace velmira

@@ -2,6 +2,8 @@
 
 #include "platform/ui/LayoutDimension.h"
 
+namespace velmira {
+
 const ui::ClassInfo& VLRoundLabel::staticClassInfo() {
     static const ui::ClassInfo info = [] {
         ui::ClassInfo c("VLRoundLabel", &Label::staticClassInfo());
@@ -56,3 +58,5 @@ double VLRoundLabel::measuredWidth(const std::string& text) const {
     scratch.sizeToFit();
     return scratch.frame().width() + 20;
 }
+
+} // namespace velmira

@@ -5,6 +5,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutConstraint.h"
 
+namespace velmira {
+
 class VLRoundLabel : public ui::Label {
 public:
     explicit VLRoundLabel(const gfx::Rect& frame = {});
@@ -33,3 +35,5 @@ public:
 private:
     std::shared_ptr<ui::LayoutConstraint> calculatedWidthAnchor_;
 };
+
+} // namespace velmira

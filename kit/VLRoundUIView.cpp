@@ -1,5 +1,7 @@
 #include "kit/VLRoundUIView.h"
 
+namespace velmira {
+
 const ui::ClassInfo& VLRoundUIView::staticClassInfo() {
     static const ui::ClassInfo info = [] {
         ui::ClassInfo c("VLRoundUIView", &AnimatableView::staticClassInfo());
@@ -14,3 +16,5 @@ const ui::ClassInfo& VLRoundUIView::staticClassInfo() {
     }();
     return info;
 }
+
+} // namespace velmira

@@ -4,6 +4,8 @@
 // 8 bottom right; all four are set until one is cleared).
 #include "platform/components/AnimatableView.h"
 
+namespace velmira {
+
 class VLRoundUIView : public components::AnimatableView {
 public:
     explicit VLRoundUIView(const gfx::Rect& frame = {}) : AnimatableView(frame) {}
@@ -30,3 +32,5 @@ private:
         layer()->setMaskedCorners(on ? mask | bit : mask & ~bit);
     }
 };
+
+} // namespace velmira

@@ -2,6 +2,8 @@
 
 #include "platform/foundation/TypeIdentifier.h"
 
+namespace velmira {
+
 using foundation::TypeIdentifier;
 
 VLMediaType mediaType(const foundation::URL& url) {
@@ -28,3 +30,5 @@ std::optional<std::vector<foundation::URL>> mediaFileURLs(const foundation::File
             matching.push_back(std::move(entry));
     return matching;
 }
+
+} // namespace velmira

@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+namespace velmira {
+
 // The kind of medium URL's extension names: image, else video (a movie), else audio, else
 // unknown (no extension, or one no known type claims).
 VLMediaType mediaType(const foundation::URL& url);
@@ -15,3 +17,5 @@ VLMediaType mediaType(const foundation::URL& url);
 // listed (an empty list when it can but nothing matches).
 std::optional<std::vector<foundation::URL>> mediaFileURLs(const foundation::FileManager& fileManager,
                                                           const foundation::URL& folder, VLMediaType type);
+
+} // namespace velmira

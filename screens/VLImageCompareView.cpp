@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+namespace velmira {
+
 using namespace ui;
 
 const ClassInfo& VLImageCompareView::staticClassInfo() {
@@ -287,3 +289,5 @@ void VLImageCompareView::toggleZoom(gfx::Point point) {
     double h = content.height() / scroll->maximumZoomScale();
     scroll->zoom({point.x - w * 0.5, point.y - h * 0.5, w, h}, true);
 }
+
+} // namespace velmira

@@ -23,6 +23,8 @@
 #include <optional>
 #include <utility>
 
+namespace velmira {
+
 class VLImageCompareView : public ui::View, public ui::ScrollViewDelegate {
     struct Token {};
 
@@ -96,3 +98,5 @@ private:
     std::shared_ptr<ui::TapGestureRecognizer> zoomGestureRecognizer_;
     std::shared_ptr<ui::PanGestureRecognizer> moveGestureRecognizer_;
 };
+
+} // namespace velmira

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+namespace velmira {
+
 using foundation::ComparisonResult;
 
 namespace {
@@ -68,3 +70,5 @@ ComparisonResult compareDottedNumbers(std::string_view first, std::string_view s
             return order;
     return ComparisonResult::orderedSame;
 }
+
+} // namespace velmira

@@ -14,4 +14,8 @@
 
 #include <string_view>
 
+namespace velmira {
+
 foundation::ComparisonResult compareDottedNumbers(std::string_view first, std::string_view second);
+
+} // namespace velmira

@@ -9,6 +9,8 @@
 #include <unordered_set>
 #include <vector>
 
+namespace velmira {
+
 using foundation::Json;
 using foundation::Number;
 
@@ -79,3 +81,5 @@ TEST(VLMenuTest, EqualityHashingAndCodingAsTheBareRawValue) {
     for (const char* text : {"7", "-1", "1.0", "\"colorize\"", "true", "[1]", "{\"rawValue\": 1}"})
         EXPECT_FALSE(VLMenu::decoded(*Json::parse(text))) << text;
 }
+
+} // namespace velmira

@@ -12,6 +12,8 @@
 #include <functional>
 #include <vector>
 
+namespace velmira {
+
 namespace {
 
 // Reads pixel (x, y) of a bitmap as R, G, B whatever its layout (opaque pixels).
@@ -125,3 +127,5 @@ TEST(BufferThroughRenderingContext, RendersAndScalesIntoAnotherBuffer) {
     EXPECT_EQ(rgbAt(*scaled, 0, 0), (std::array<uint8_t, 3>{0, 0, 200})) << "top-left stays top-left";
     EXPECT_EQ(rgbAt(*scaled, 7, 3), (std::array<uint8_t, 3>{30, 10, 200}));
 }
+
+} // namespace velmira

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace velmira {
+
 namespace {
 
 std::shared_ptr<const ui::Image> solid(int width, int height, double scale, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
@@ -79,3 +81,5 @@ TEST(ImageWithColor, DrawnAtTheScreenScaleAndTakenAtScaleOne) {
     EXPECT_EQ(rgbaAt(*image->bitmap(), 29, 0), (std::array<int, 4>{0, 0, 255, 255}));
     EXPECT_FALSE(imageWithColor(gfx::Color::red(), {0, 10}));
 }
+
+} // namespace velmira

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <vector>
 
+namespace velmira {
+
 TEST(Argmax, FirstOfEqualMaximaAndStridedOffsets) {
     EXPECT_EQ(argmax(std::vector<float>{1, 3, 3, 2}), (std::pair<size_t, float>{1, 3}));
     EXPECT_EQ(argmax(std::vector<double>{-5, -1, -2}), (std::pair<size_t, double>{1, -1}));
@@ -41,3 +43,5 @@ TEST(Softmax, SumsToOneWithoutOverflow) {
     EXPECT_FLOAT_EQ(result[2], 1 / sum);
     EXPECT_TRUE(softmax({}).empty());
 }
+
+} // namespace velmira

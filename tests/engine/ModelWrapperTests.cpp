@@ -13,6 +13,8 @@
 
 #include <random>
 
+namespace velmira {
+
 using testing::HasSubstr;
 
 namespace {
@@ -81,3 +83,5 @@ TEST(ModelWrappers, AModelWithoutItsResourceFailsToLoadAndSaysWhich) {
     }
     EXPECT_THROW(colorizer_tail(ml::ModelConfiguration{}), ml::Error);
 }
+
+} // namespace velmira

@@ -9,6 +9,8 @@
 #include <array>
 #include <vector>
 
+namespace velmira {
+
 using ml::MultiArrayDataType;
 
 namespace {
@@ -134,3 +136,5 @@ TEST(GeneralPath, UndefinedScalingsGiveNothing) {
     EXPECT_FALSE(cgImage(*arrayOf({1, 1}, MultiArrayDataType::int32, {1}), 0, 1e12)) << "max outside 32 bits";
     EXPECT_TRUE(console.lines().empty());
 }
+
+} // namespace velmira

@@ -6,6 +6,8 @@
 #include <numeric>
 #include <vector>
 
+namespace velmira {
+
 using ml::MultiArrayDataType;
 
 TEST(Squeezed, DropsALeadingOneOverTheSameStorage) {
@@ -82,3 +84,5 @@ TEST(Transposed, SwapsAxesOfDoubleArraysAndRefusesTheRest) {
     EXPECT_THROW(transposed(*array, {0, 2}), ml::MultiArrayError);
     EXPECT_THROW(transposed(*array, {1, 1}), ml::MultiArrayError);
 }
+
+} // namespace velmira

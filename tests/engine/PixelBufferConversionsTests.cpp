@@ -12,6 +12,8 @@
 #include <functional>
 #include <vector>
 
+namespace velmira {
+
 using video::LockFlags;
 using video::PixelBuffer;
 
@@ -296,3 +298,5 @@ TEST(DeepCopy, CopiesEveryPlaneAndGivesNothingWhenTheSourceIsBeingWritten) {
     copy->unlockBaseAddress(LockFlags::readOnly);
     planar->unlockBaseAddress(LockFlags::readOnly);
 }
+
+} // namespace velmira

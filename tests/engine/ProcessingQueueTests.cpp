@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+namespace velmira {
+
 namespace {
 
 struct FakeImage {
@@ -201,3 +203,5 @@ TEST(VLUtilityTest, OneSharedInstanceUnderConcurrentFirstUse) {
 }
 
 } // namespace
+
+} // namespace velmira

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <thread>
 
+namespace velmira {
+
 namespace {
 
 // 24 x 16 pixels of varied colour with some sharp edges.
@@ -116,3 +118,5 @@ TEST(VLFilterService, AFailingStepReturnsTheInputObject) {
         EXPECT_EQ(VLFilterService::shared().applyFilters(input, {0.8, 1.2, 1.3}), input) << missing;
     }
 }
+
+} // namespace velmira

@@ -23,6 +23,8 @@
 #include <functional>
 #include <vector>
 
+namespace velmira {
+
 namespace {
 
 using Result = ProcessorResult<ui::Image>;
@@ -384,3 +386,5 @@ TEST_F(VLImageColorizerTest, AGreySkyOverGrassComesBackBluishAboveAndGreenishBel
         EXPECT_NEAR(0.299 * r + 0.587 * g + 0.114 * b, rgbAt(*grey, x, y)[0], 2) << x << ", " << y;
     }
 }
+
+} // namespace velmira

@@ -16,6 +16,8 @@
 #include <functional>
 #include <vector>
 
+namespace velmira {
+
 namespace {
 
 using Result = ProcessorResult<ui::Image>;
@@ -194,3 +196,5 @@ TEST_F(VLImageLowQualityTest, CompletesOnceOnTheMainQueueWithASuccessAndRunsInOr
     EXPECT_EQ(completions[1].second.image(), input);
     EXPECT_TRUE(processor.expired());
 }
+
+} // namespace velmira

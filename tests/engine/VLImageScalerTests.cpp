@@ -13,6 +13,8 @@
 
 #include <vector>
 
+namespace velmira {
+
 namespace {
 
 using Result = ProcessorResult<ui::Image>;
@@ -135,3 +137,5 @@ TEST_F(VLImageScalerTest, ALowRunComesBackAtTheInputsSizeInPointsAtScaleOne) {
         EXPECT_NEAR(centre[2], 40, 12);
     }
 }
+
+} // namespace velmira

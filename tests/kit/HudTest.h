@@ -9,6 +9,8 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/ViewController.h"
 
+namespace velmira {
+
 class HudTest : public testsupport::ScreenTest {
 protected:
     HudTest() {
@@ -37,3 +39,5 @@ private:
     AnimationType animationType_ = ProgressHUD::animationType();
     gfx::Color colorAnimation_ = ProgressHUD::colorAnimation();
 };
+
+} // namespace velmira

@@ -19,6 +19,8 @@
 #include <cstdlib>
 #include <unistd.h>
 
+namespace velmira {
+
 namespace {
 
 class InspectableControlsTest : public testsupport::PlatformTest {
@@ -270,3 +272,5 @@ TEST_F(InspectableControlsTest, ScreenOfControls) {
     if (const char* folder = std::getenv("VELMIRA_SNAPSHOT_DIR"))
         render::PngWriter::write(*bitmap, std::string(folder) + "/controls.png");
 }
+
+} // namespace velmira

@@ -12,6 +12,8 @@
 #include <limits>
 #include <numbers>
 
+namespace velmira {
+
 using namespace ui;
 using std::numbers::pi;
 
@@ -310,3 +312,5 @@ TEST_F(HudAnimationsTest, IconsWaitForTheDisplayToFadeIn) {
     EXPECT_EQ(stroke->presentation(second + 0.1).strokeEnd, 0);
     EXPECT_EQ(stroke->presentation(second + 0.5).strokeEnd, 1);
 }
+
+} // namespace velmira

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+namespace velmira {
+
 namespace {
 
 class HudScreenshotTest : public HudTest {
@@ -81,3 +83,5 @@ TEST_F(HudScreenshotTest, ProgressRing) {
     time.advance(0.3);
     capture("progress-ring");
 }
+
+} // namespace velmira

@@ -13,6 +13,8 @@
 
 #include <thread>
 
+namespace velmira {
+
 using ui::TransformParts;
 
 namespace {
@@ -390,3 +392,5 @@ TEST(HudWithoutWindowTest, CallsStillShowAndHide) {
     EXPECT_FALSE(hud.viewBackground());
     ui::AnimationScheduler::shared().reset();
 }
+
+} // namespace velmira

@@ -8,6 +8,8 @@
 #include <limits>
 #include <numbers>
 
+namespace velmira {
+
 using namespace ui;
 using std::numbers::pi;
 
@@ -113,3 +115,5 @@ TEST_F(HudTest, TheRingAnimatesFromTheStoredValue) {
     settle();
     EXPECT_EQ(hud().viewProgress()->labelPercentage->text(), "0%");
 }
+
+} // namespace velmira

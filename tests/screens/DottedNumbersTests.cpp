@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace velmira {
+
 using foundation::ComparisonResult;
 
 namespace {
@@ -48,3 +50,5 @@ TEST(CompareDottedNumbersTest, DigitRunsCompareByValueOfAnyLength) {
 }
 
 } // namespace
+
+} // namespace velmira

@@ -5,6 +5,8 @@
 
 #include <fstream>
 
+namespace velmira {
+
 using foundation::FileManager;
 using foundation::URL;
 
@@ -39,3 +41,5 @@ TEST(MediaFileURLsTest, KeepsOnlyTheRequestedKindInListingOrder) {
 }
 
 } // namespace
+
+} // namespace velmira

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace velmira {
+
 using namespace ui;
 
 namespace {
@@ -225,3 +227,5 @@ TEST_F(CompareViewTest, ScreenshotWithARealPhoto) {
     screen().advance(0.5);
     testsupport::screenshot(screen().window(), "compare-view-zoomed");
 }
+
+} // namespace velmira

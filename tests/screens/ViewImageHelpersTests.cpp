@@ -1,9 +1,11 @@
 // renderedImage(): a view's drawing as an image at the screen's scale.
-#include "engine/ViewImageHelpers.h"
+#include "screens/ViewImageHelpers.h"
 
 #include "platform/ui/Screen.h"
 
 #include <gtest/gtest.h>
+
+namespace velmira {
 
 TEST(ViewImageHelpers, RendersTheViewAtTheScreensScale) {
     ui::Screen::main().setScale(2);
@@ -26,3 +28,5 @@ TEST(ViewImageHelpers, RendersTheViewAtTheScreensScale) {
     EXPECT_FALSE(renderedImage(*ui::View::make({0, 0, 0, 10}))) << "no area, no image";
     ui::Screen::main().setScale(3);
 }
+
+} // namespace velmira
