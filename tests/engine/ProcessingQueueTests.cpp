@@ -33,10 +33,12 @@ std::error_code make_error_code(FakeProcessorError error) {
 }
 
 } // namespace
+} // namespace velmira
 
 template <>
-struct std::is_error_code_enum<FakeProcessorError> : std::true_type {};
+struct std::is_error_code_enum<velmira::FakeProcessorError> : std::true_type {};
 
+namespace velmira {
 namespace {
 
 // A processor in the shape the engine's processors take: no fields, an entry that hands itself
