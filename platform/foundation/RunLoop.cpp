@@ -32,6 +32,22 @@ void RunLoop::post(Task task) {
         tasks_.push_back(std::move(task));
     }
     wake_.notify_all();
+    wakeHost();
+}
+
+void RunLoop::setWakeHandler(std::function<void()> handler) {
+    std::lock_guard lock(mutex_);
+    wakeHandler_ = handler ? std::make_shared<const std::function<void()>>(std::move(handler)) : nullptr;
+}
+
+void RunLoop::wakeHost() {
+    std::shared_ptr<const std::function<void()>> handler;
+    {
+        std::lock_guard lock(mutex_);
+        handler = wakeHandler_;
+    }
+    if (handler)
+        (*handler)();
 }
 
 void RunLoop::runPending() {
@@ -91,6 +107,12 @@ void RunLoop::stop() {
         stopRequested_ = true;
     }
     wake_.notify_all();
+    wakeHost();
+}
+
+bool RunLoop::takeStopRequest() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(stopRequested_, false);
 }
 
 std::optional<double> RunLoop::nextFireDate() const {
@@ -129,6 +151,7 @@ void RunLoop::schedule(std::shared_ptr<Timer> timer, double fireDate) {
         woken_ = true;
     }
     wake_.notify_all();
+    wakeHost();
 }
 
 void RunLoop::unschedule(Timer& timer) {

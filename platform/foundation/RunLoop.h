@@ -47,6 +47,13 @@ public:
     // Runs until stop() is called (from a task or another thread).
     void run();
     void stop();
+    // For a host that runs the loop's work itself: whether stop() was called since it last asked.
+    bool takeStopRequest();
+
+    // Called whenever work arrives (a task posted, a timer scheduled, a stop), on the thread that
+    // brought it, outside the loop's lock. A host that waits on its own events instead of the
+    // loop (the desktop window waits on the desktop's) wakes itself from here. Empty: none.
+    void setWakeHandler(std::function<void()> handler);
 
     // The fire date of the earliest scheduled timer, on the clock's time line.
     std::optional<double> nextFireDate() const;
@@ -64,6 +71,7 @@ private:
     bool runReady();
     bool fireDueTimer(double now);
     void waitForWork(std::chrono::steady_clock::time_point deadline);
+    void wakeHost();
 
     using TimerKey = std::pair<double, std::uint64_t>; // fire date, then scheduling order
 
@@ -74,6 +82,7 @@ private:
     std::uint64_t nextSequence_ = 0;
     bool stopRequested_ = false;
     bool woken_ = false;
+    std::shared_ptr<const std::function<void()>> wakeHandler_;
 };
 
 } // namespace foundation

@@ -52,8 +52,21 @@ PangoLayout* createLayout(PangoContext* context, const TextLayout& text, double 
         pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
     }
     int lines = text.numberOfLines > 0 ? text.numberOfLines : 0;
-    if (std::isfinite(height) && height >= 0) {
-        int fitting = std::max(1, static_cast<int>(std::floor(height / text.font.lineHeight() + 1e-9)));
+    if (std::isfinite(height) && height >= 0 && height < 1e6) {
+        // Count the laid-out lines that fit, on their own heights: a line set in a fallback font
+        // (Japanese) is not as tall as the font's own line height.
+        int fitting = 0;
+        const int limit = toUnits(height) + PANGO_SCALE / 4;
+        PangoLayoutIter* iter = pango_layout_get_iter(layout);
+        do {
+            int top = 0, bottom = 0;
+            pango_layout_iter_get_line_yrange(iter, &top, &bottom);
+            if (bottom > limit)
+                break;
+            ++fitting;
+        } while (pango_layout_iter_next_line(iter));
+        pango_layout_iter_free(iter);
+        fitting = std::max(1, fitting);
         lines = lines > 0 ? std::min(lines, fitting) : fitting;
     }
     if (lines > 0) {

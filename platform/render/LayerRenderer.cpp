@@ -1,5 +1,6 @@
 #include "platform/render/LayerRenderer.h"
 
+#include "platform/render/ScaledImageCache.h"
 #include "platform/foundation/Clock.h"
 #include "platform/graphics/CairoBridge.h"
 #include "platform/graphics/PangoText.h"
@@ -34,12 +35,17 @@ void paintBitmap(cairo_t* cr, const std::shared_ptr<const gfx::Bitmap>& bitmap, 
                  const std::optional<gfx::Color>& tint) {
     if (!bitmap || rect.isEmpty() || bitmap->width() == 0 || bitmap->height() == 0)
         return;
-    cairo_surface_t* surface = gfx::cairo::surfaceFor(bitmap);
+    // The size the rectangle covers on the device decides whether a reduced copy serves.
+    double ux = rect.width(), uy = 0, vx = 0, vy = rect.height();
+    cairo_user_to_device_distance(cr, &ux, &uy);
+    cairo_user_to_device_distance(cr, &vx, &vy);
+    const auto drawn = ScaledImageCache::shared().bitmapFor(bitmap, std::hypot(ux, uy), std::hypot(vx, vy));
+    cairo_surface_t* surface = gfx::cairo::surfaceFor(drawn);
     cairo_save(cr);
     cairo_rectangle(cr, rect.minX(), rect.minY(), rect.width(), rect.height());
     cairo_clip(cr);
     cairo_translate(cr, rect.minX(), rect.minY());
-    cairo_scale(cr, rect.width() / bitmap->width(), rect.height() / bitmap->height());
+    cairo_scale(cr, rect.width() / drawn->width(), rect.height() / drawn->height());
     cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface);
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
     cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
