@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
     }
     foundation::DeviceProfile::setCurrent(foundation::DeviceProfile::load(overrides));
     render::WindowHost::applyDeviceProfile(foundation::DeviceProfile::current());
-    registerKitClasses();
+    velmira::registerKitClasses();
 
     try {
         render::WindowHost host({foundation::localized("Velmira")});
