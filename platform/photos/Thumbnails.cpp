@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <thread>
 
 namespace photos {
 
@@ -74,48 +75,53 @@ Thumbnails::Thumbnails(int pixelSize, int threads) : pixelSize_(pixelSize) {
     if (threads <= 0)
         threads = std::max(1u, std::thread::hardware_concurrency());
     for (int i = 0; i < threads; ++i)
-        workers_.emplace_back([this] { work(); });
+        std::thread(work, queue_, pixelSize_).detach();
 }
 
 Thumbnails::~Thumbnails() {
     {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-        waiting_.clear();
+        std::lock_guard lock(queue_->mutex);
+        queue_->stopping = true;
+        queue_->waiting.clear();
     }
-    wake_.notify_all();
-    for (auto& worker : workers_)
-        worker.join();
+    queue_->wake.notify_all();
 }
 
 void Thumbnails::request(const PhotoFile& photo, Delivery deliver) {
     {
-        std::lock_guard lock(mutex_);
-        auto same = std::find_if(waiting_.begin(), waiting_.end(), [&](const Job& job) { return job.photo.path == photo.path; });
-        if (same != waiting_.end())
-            waiting_.erase(same);
-        waiting_.push_front({photo, std::move(deliver)});
+        std::lock_guard lock(queue_->mutex);
+        auto& waiting = queue_->waiting;
+        auto same = std::find_if(waiting.begin(), waiting.end(), [&](const Job& job) { return job.photo.path == photo.path; });
+        if (same != waiting.end())
+            waiting.erase(same);
+        waiting.push_front({photo, std::move(deliver)});
     }
-    wake_.notify_one();
+    queue_->wake.notify_one();
 }
 
 void Thumbnails::cancelWaiting() {
-    std::lock_guard lock(mutex_);
-    waiting_.clear();
+    std::lock_guard lock(queue_->mutex);
+    queue_->waiting.clear();
 }
 
-void Thumbnails::work() {
+void Thumbnails::work(std::shared_ptr<Queue> queue, int pixelSize) {
     for (;;) {
         Job job;
         {
-            std::unique_lock lock(mutex_);
-            wake_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
-            if (stopping_)
+            std::unique_lock lock(queue->mutex);
+            queue->wake.wait(lock, [&] { return queue->stopping || !queue->waiting.empty(); });
+            if (queue->stopping)
                 return;
-            job = std::move(waiting_.front());
-            waiting_.pop_front();
+            job = std::move(queue->waiting.front());
+            queue->waiting.pop_front();
         }
-        auto thumbnail = make(job.photo, pixelSize_);
+        auto thumbnail = make(job.photo, pixelSize);
+        {
+            // A picker that went while this photo was decoded gets nothing.
+            std::lock_guard lock(queue->mutex);
+            if (queue->stopping)
+                return;
+        }
         foundation::mainQueue().async([deliver = std::move(job.deliver), thumbnail] { deliver(thumbnail); });
     }
 }

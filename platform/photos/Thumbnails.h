@@ -15,8 +15,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <thread>
-#include <vector>
 
 namespace photos {
 
@@ -26,6 +24,7 @@ public:
 
     // PIXELSIZE: the length in pixels of the thumbnail's shorter side.
     explicit Thumbnails(int pixelSize, int threads = 0);
+    // Returns at once: work under way finishes on its own and its delivery is dropped.
     ~Thumbnails();
     Thumbnails(const Thumbnails&) = delete;
     Thumbnails& operator=(const Thumbnails&) = delete;
@@ -48,14 +47,17 @@ private:
         PhotoFile photo;
         Delivery deliver;
     };
-    void work();
+    // Shared with the worker threads, which outlive the object when it goes mid-decode.
+    struct Queue {
+        std::mutex mutex;
+        std::condition_variable wake;
+        std::deque<Job> waiting;
+        bool stopping = false;
+    };
+    static void work(std::shared_ptr<Queue> queue, int pixelSize);
 
     int pixelSize_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<Job> waiting_;
-    bool stopping_ = false;
-    std::vector<std::thread> workers_;
+    std::shared_ptr<Queue> queue_ = std::make_shared<Queue>();
 };
 
 } // namespace photos
