@@ -1,67 +1,14 @@
-"""Shared pieces of the colour-model tools: the colour space, the photo list, the network.
-
-The colour space is full-range YCbCr (the JPEG form of BT.601). Its conversion from RGB is linear
-and centred, so luminance and chroma split and recombine with 1x1 convolutions that carry no bias:
-a grey pixel has exactly zero chroma and comes back grey.
+"""The networks of the colour-model tools: the chroma network that training fits, the shipped
+first stage around it, and the fixed second stage. The colour space and photo reading are in
+colour.py, re-exported here for the training tools.
 """
-import json
-import os
-
 import numpy as np
 import torch
 import torch.nn as nn
 import torch.nn.functional as F
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-REPO = os.path.dirname(os.path.dirname(HERE))
-WORK = os.path.join(REPO, "tools", "work", "colorize")
-
-# Rows give Y, Cb, Cr from R, G, B in 0..255; Cb and Cr are centred on 0.
-RGB_TO_YCBCR = np.array([
-    [0.299, 0.587, 0.114],
-    [-0.168735892, -0.331264108, 0.5],
-    [0.5, -0.418687589, -0.081312411],
-], dtype=np.float64)
-YCBCR_TO_RGB = np.linalg.inv(RGB_TO_YCBCR)
-
-
-def load_settings():
-    with open(os.path.join(HERE, "settings.json")) as f:
-        return json.load(f)
-
-
-def read_photos(split):
-    """Paths of the photos of one split ("train" or "eval") of tools/photos.tsv."""
-    paths = []
-    with open(os.path.join(HERE, "..", "photos.tsv")) as f:
-        for line in f:
-            if line.startswith("#") or not line.strip():
-                continue
-            which, _package, path = line.rstrip("\n").split("\t")
-            if which == split:
-                paths.append(path)
-    return paths
-
-
-def read_rgb(path):
-    """A photo as an RGB uint8 array (H, W, 3)."""
-    import cv2
-    bgr = cv2.imread(path, cv2.IMREAD_COLOR)
-    if bgr is None:
-        raise SystemExit(f"cannot read {path}")
-    return cv2.cvtColor(bgr, cv2.COLOR_BGR2RGB)
-
-
-def rgb_to_ycbcr(rgb):
-    """(..., 3) float RGB 0..255 to (..., 3) Y, Cb, Cr."""
-    return rgb.astype(np.float64) @ RGB_TO_YCBCR.T
-
-
-def chroma_bins(step, limit):
-    """Centres of the square chroma grid, (Q, 2) as (Cb, Cr), before pruning to what photos use."""
-    axis = np.arange(-limit, limit + 1e-9, step)
-    cb, cr = np.meshgrid(axis, axis, indexing="ij")
-    return np.stack([cb.ravel(), cr.ravel()], axis=1)
+from colour import (HERE, REPO, RGB_TO_YCBCR, WORK, YCBCR_TO_RGB, chroma_bins,  # noqa: F401
+                    load_settings, read_photos, read_rgb, rgb_to_ycbcr)
 
 
 def cbr(cin, cout, stride=1, dilation=1):
@@ -168,3 +115,50 @@ class ColorizerTail(nn.Module):
 
     def forward(self, image, ab):
         return self.mix(torch.cat([image, ab], 1))
+
+
+def load_exported_chroma(path, width):
+    """The chroma network of an exported colorizer_core, and its bin centres (Q, 2). The export
+    folded each batch normalisation into the convolution before it; here the convolution takes the
+    folded weights and the normalisation starts as the identity with the folded bias as its shift.
+    Train such a network with `freeze_normalisation`, so the statistics stay the identity."""
+    import onnx
+    from onnx import numpy_helper
+
+    model = onnx.load(path)
+    weights = {i.name: numpy_helper.to_array(i) for i in model.graph.initializer}
+    centres = weights["mean.weight"][:, :, 0, 0].T.astype(np.float32)
+    net = ChromaNet(len(centres), width)
+    state = net.state_dict()
+    for name in ("u3", "u2", "head"):
+        for kind in ("weight", "bias"):
+            state[f"{name}.{kind}"] = torch.from_numpy(weights[f"net.{name}.{kind}"].copy())
+    folded = 0
+    for node in model.graph.node:
+        # Folded convolutions are named after their module: /net/e1/e1.0/e1.0.0/Conv
+        if node.op_type != "Conv" or not node.name.startswith("/net/") or len(node.input) < 3:
+            continue
+        module = node.name.split("/")[-2]  # e1.0.0: block e1, layer 0, its convolution 0
+        if module.split(".")[0] not in ("e1", "e2", "e3", "e4", "d3", "d2"):
+            continue
+        prefix = module[:-2]  # e1.0: the conv-norm-ReLU layer
+        state[f"{prefix}.0.weight"] = torch.from_numpy(weights[node.input[1]].copy())
+        bias = torch.from_numpy(weights[node.input[2]].copy())
+        bn = net.get_submodule(f"{prefix}.1")
+        state[f"{prefix}.1.weight"] = torch.ones_like(bias)
+        state[f"{prefix}.1.bias"] = bias
+        state[f"{prefix}.1.running_mean"] = torch.zeros_like(bias)
+        state[f"{prefix}.1.running_var"] = torch.full_like(bias, 1.0 - bn.eps)
+        folded += 1
+    expected = sum(1 for m in net.modules() if isinstance(m, nn.BatchNorm2d))
+    if folded != expected:
+        raise SystemExit(f"{path}: {folded} folded convolutions, this network has {expected}")
+    net.load_state_dict(state)
+    return net, centres
+
+
+def freeze_normalisation(net):
+    """Keeps every batch normalisation's statistics as they are while the network trains."""
+    for module in net.modules():
+        if isinstance(module, nn.BatchNorm2d):
+            module.eval()

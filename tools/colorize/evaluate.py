@@ -21,7 +21,7 @@ import cv2
 import numpy as np
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import common  # noqa: E402
+import colour as common  # noqa: E402
 
 TILE = 500
 CORE_SIZE = 256
@@ -73,6 +73,15 @@ def colourfulness(rgb):
     return float(np.sqrt(rg.std() ** 2 + yb.std() ** 2) + 0.3 * np.sqrt(rg.mean() ** 2 + yb.mean() ** 2))
 
 
+def sheet_name(path):
+    """A file name for the side-by-side sheet of a photo."""
+    name = os.path.splitext(os.path.basename(path))[0]
+    parts = path.split(os.sep)
+    if len(parts) > 4 and parts[-3:-1] == ["contents", "images"]:  # Plasma names files by size
+        name = parts[-4]
+    return name
+
+
 def side_by_side(images, width=1800):
     h, w = images[0].shape[:2]
     each = width // len(images)
@@ -110,11 +119,8 @@ def main():
               f"colourfulness original={row[2]:.1f} colorized={row[3]:.1f}", flush=True)
         if args.save:
             os.makedirs(args.save, exist_ok=True)
-            name = os.path.splitext(os.path.basename(path))[0]
-            if name[0].isdigit():  # the Plasma wallpapers are named by size; use their theme
-                name = path.split(os.sep)[-4]
             sheet = side_by_side([original, grey, result])
-            cv2.imwrite(os.path.join(args.save, name + ".png"), cv2.cvtColor(sheet, cv2.COLOR_RGB2BGR))
+            cv2.imwrite(os.path.join(args.save, sheet_name(path) + ".png"), cv2.cvtColor(sheet, cv2.COLOR_RGB2BGR))
     if not rows:
         sys.exit("no photos")
     m = np.mean(rows, axis=0)

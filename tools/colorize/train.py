@@ -39,9 +39,10 @@ def load_photos(paths, short_side):
     return photos
 
 
-def build_bins(photos, s):
+def build_bins(photos, s, centres=None):
     """Keeps the grid bins that the training photos use; returns their centres (Q, 2) and the
-    per-bin loss weights that even out how often each colour occurs."""
+    per-bin loss weights that even out how often each colour occurs. Given `centres` (those of a
+    network to go on from), keeps them and only weighs them again on these photos."""
     grid = common.chroma_bins(s["bin_step"], s["bin_limit"])
     counts = np.zeros(len(grid))
     side = int(round(2 * s["bin_limit"] / s["bin_step"])) + 1
@@ -49,9 +50,13 @@ def build_bins(photos, s):
         cbcr = common.rgb_to_ycbcr(rgb.reshape(-1, 3))[:, 1:]
         idx = np.clip(np.rint((cbcr + s["bin_limit"]) / s["bin_step"]), 0, side - 1).astype(int)
         np.add.at(counts, idx[:, 0] * side + idx[:, 1], 1)
-    keep = counts > 0
-    centres = grid[keep]
-    p = counts[keep] / counts[keep].sum()
+    if centres is None:
+        centres = grid[counts > 0]
+        counts = counts[counts > 0]
+    else:  # each grid bin's count goes to the nearest given centre
+        nearest = ((grid[:, None, :] - centres[None, :, :]) ** 2).sum(-1).argmin(1)
+        counts = np.bincount(nearest, weights=counts, minlength=len(centres)) + 1
+    p = counts / counts.sum()
     d2 = ((centres[:, None, :] - centres[None, :, :]) ** 2).sum(-1)
     smooth = np.exp(-d2 / (2 * s["prior_sigma"] ** 2)) @ p
     smooth /= smooth.sum()
@@ -82,10 +87,58 @@ def random_crop(rgb, rng, s):
     return crop
 
 
-def batch(photos, rng, s):
-    crops = np.stack([random_crop(photos[rng.integers(len(photos))], rng, s)
-                      for _ in range(s["batch"])])
-    return torch.from_numpy(np.ascontiguousarray(crops)).permute(0, 3, 1, 2).float()
+def load_stamps(paths, side):
+    """The photographic cut-outs as RGBA, trimmed to what they show and at most `side` pixels on
+    a side; files without transparency are skipped."""
+    stamps = []
+    for path in paths:
+        image = cv2.imread(path, cv2.IMREAD_UNCHANGED)
+        if image is None or image.ndim != 3 or image.shape[2] != 4:
+            print(f"skipped {path}: no cut-out with transparency", flush=True)
+            continue
+        rgba = cv2.cvtColor(image, cv2.COLOR_BGRA2RGBA)
+        ys, xs = np.nonzero(rgba[..., 3] > 16)
+        if len(ys) == 0:
+            continue
+        rgba = rgba[ys.min():ys.max() + 1, xs.min():xs.max() + 1]
+        scale = side / max(rgba.shape[:2])
+        if scale < 1:
+            size = (max(1, round(rgba.shape[1] * scale)), max(1, round(rgba.shape[0] * scale)))
+            rgba = cv2.resize(rgba, size, interpolation=cv2.INTER_AREA)
+        stamps.append(rgba)
+    return stamps
+
+
+def paste_stamps(crop, stamps, rng, s):
+    """Composites a few random cut-outs onto a crop at random sizes and places, partly over the
+    border at times, as animals, food and things stand in real photos."""
+    size = crop.shape[0]
+    out = crop.astype(np.float32)
+    for _ in range(rng.integers(1, s["stamps_per_crop"] + 1)):
+        stamp = stamps[rng.integers(len(stamps))]
+        scale = rng.uniform(*s["stamp_size"]) * size / max(stamp.shape[:2])
+        w, h = max(1, round(stamp.shape[1] * scale)), max(1, round(stamp.shape[0] * scale))
+        stamp = cv2.resize(stamp, (w, h), interpolation=cv2.INTER_AREA if scale < 1 else cv2.INTER_LINEAR)
+        if rng.random() < 0.5:
+            stamp = stamp[:, ::-1]
+        x, y = rng.integers(-w // 4, size - 3 * w // 4 + 1), rng.integers(-h // 4, size - 3 * h // 4 + 1)
+        x0, y0, x1, y1 = max(x, 0), max(y, 0), min(x + w, size), min(y + h, size)
+        if x1 <= x0 or y1 <= y0:
+            continue
+        part = stamp[y0 - y:y1 - y, x0 - x:x1 - x].astype(np.float32)
+        alpha = part[..., 3:] / 255.0
+        out[y0:y1, x0:x1] = alpha * part[..., :3] + (1 - alpha) * out[y0:y1, x0:x1]
+    return np.rint(out).astype(np.uint8)
+
+
+def batch(photos, stamps, rng, s):
+    crops = []
+    for _ in range(s["batch"]):
+        crop = random_crop(photos[rng.integers(len(photos))], rng, s)
+        if stamps and rng.random() < s["stamp_probability"]:
+            crop = paste_stamps(crop, stamps, rng, s)
+        crops.append(crop)
+    return torch.from_numpy(np.ascontiguousarray(np.stack(crops))).permute(0, 3, 1, 2).float()
 
 
 def tone_jitter(y, rng, s):
@@ -142,6 +195,7 @@ def main():
     ap.add_argument("--threads", type=int, default=s["threads"], help="torch threads")
     ap.add_argument("--out", default=common.WORK, help="folder for the checkpoint")
     ap.add_argument("--resume", action="store_true", help="go on from <out>/checkpoint.pt")
+    ap.add_argument("--init", metavar="ONNX", help="start from an exported colorizer_core of the same width")
     args = ap.parse_args()
     s["minutes"], s["threads"] = args.minutes, args.threads
 
@@ -154,18 +208,32 @@ def main():
 
     paths = common.read_photos("train")
     photos = load_photos(paths, s["photo_short_side"])
-    centres, weights = build_bins(photos, s)
-    print(f"{len(photos)} training photos, {len(centres)} chroma bins", flush=True)
-
-    net = common.ChromaNet(len(centres), s["width"])
+    stamps = load_stamps(common.read_photos("stamp"), s["crop"])
+    net, centres = None, None
+    if args.init and not args.resume:
+        net, centres = common.load_exported_chroma(args.init, s["width"])
+        s["frozen_normalisation"] = True
+    centres, weights = build_bins(photos, s, centres)
+    print(f"{len(photos)} training photos, {len(stamps)} cut-outs, {len(centres)} chroma bins", flush=True)
+    if net is None:
+        net = common.ChromaNet(len(centres), s["width"])
+    else:
+        # The exported head predicts without rebalancing; training weighs the bins again.
+        with torch.no_grad():
+            net.head.bias -= torch.as_tensor(
+                common.rebalance_bias(weights, s["rebalance_lambda"], 1.0), dtype=torch.float32)
+        print(f"started from {args.init}", flush=True)
     opt = torch.optim.AdamW(net.parameters(), lr=s["learning_rate"], weight_decay=s.get("weight_decay", 0.0))
     step, done = 0, 0.0
     if args.resume and os.path.exists(ckpt_path):
         ck = torch.load(ckpt_path)
+        net = common.ChromaNet(len(ck["centres"]), s["width"])
+        opt = torch.optim.AdamW(net.parameters(), lr=s["learning_rate"], weight_decay=s.get("weight_decay", 0.0))
         net.load_state_dict(ck["net"])
         opt.load_state_dict(ck["opt"])
         step, done = ck["step"], ck["elapsed"]
         centres, weights = ck["centres"], ck["weights"]
+        s["frozen_normalisation"] = ck["settings"].get("frozen_normalisation", False)
         rng = np.random.default_rng([s["seed"], step])
         print(f"resumed at step {step}, {done / 60:.1f} min done", flush=True)
     targets = Targets(centres, weights, s)
@@ -177,6 +245,8 @@ def main():
     last_save = time.time()
     running = None
     net.train()
+    if s.get("frozen_normalisation"):
+        common.freeze_normalisation(net)
     while True:
         elapsed = time.time() - start
         if elapsed >= budget:
@@ -186,7 +256,7 @@ def main():
         lr *= min(1.0, (step + 1) / s["warmup_steps"])
         for g in opt.param_groups:
             g["lr"] = lr
-        rgb = batch(photos, rng, s)
+        rgb = batch(photos, stamps, rng, s)
         target, weight = targets(rgb)
         y = rgb.mul(torch.tensor(common.RGB_TO_YCBCR[0], dtype=torch.float32).view(1, 3, 1, 1)).sum(1, keepdim=True)
         logits = net(common.normalise_luma(tone_jitter(y, rng, s)))

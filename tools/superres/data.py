@@ -1,11 +1,15 @@
 """The committed settings and photo list, and reading a photo as 8-bit RGB."""
 import json
 import os
+import sys
 
 import numpy as np
 from PIL import Image
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.dirname(HERE))
+
+import photolist  # noqa: E402
 
 
 def load_settings():
@@ -16,15 +20,7 @@ def load_settings():
 def photo_paths(split, settings=None):
     """The photos of one split ("train" or "eval") from the committed list."""
     settings = settings or load_settings()
-    paths = []
-    with open(os.path.join(HERE, settings["photos"])) as f:
-        for line in f:
-            if line.startswith("#") or not line.strip():
-                continue
-            row_split, _package, path = line.rstrip("\n").split("\t")
-            if row_split == split:
-                paths.append(path)
-    return paths
+    return photolist.photo_paths(split, os.path.join(HERE, settings["photos"]))
 
 
 def load_rgb(path):

@@ -48,3 +48,28 @@ def clamp255(x):
 
 def build(settings):
     return SuperResolutionNet(settings["scale"], settings["channels"], settings["blocks"])
+
+
+def load_exported(net, path):
+    """Starts `net` from the weights of an exported network of the same width. A deeper `net`
+    keeps the exported blocks first; its extra blocks start as identities (their second
+    convolution is zero), so it starts out giving exactly what the exported network gives."""
+    import onnx
+    from onnx import numpy_helper
+
+    weights = {i.name: numpy_helper.to_array(i) for i in onnx.load(path).graph.initializer}
+    blocks = sum(1 for name in weights if name.endswith(".conv1.weight"))
+    last = len(net.body) - 1  # the body's closing convolution follows the blocks
+    state = net.state_dict()
+    for name, value in weights.items():
+        target = name.replace(f"body.{blocks}.", f"body.{last}.")
+        if target not in state or tuple(state[target].shape) != value.shape:
+            raise SystemExit(f"{path}: {name} {value.shape} does not fit this network")
+        state[target] = torch.from_numpy(value.copy())
+    for index in range(blocks, last):
+        nn.init.zeros_(net.body[index].conv2.weight)
+        nn.init.zeros_(net.body[index].conv2.bias)
+        state[f"body.{index}.conv2.weight"] = net.body[index].conv2.weight.detach().clone()
+        state[f"body.{index}.conv2.bias"] = net.body[index].conv2.bias.detach().clone()
+    net.load_state_dict(state)
+    return blocks

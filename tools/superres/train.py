@@ -33,7 +33,7 @@ sys.path.insert(0, HERE)
 
 import export  # noqa: E402
 from data import load_rgb, load_settings, photo_paths  # noqa: E402
-from model import build  # noqa: E402
+from model import build, load_exported  # noqa: E402
 
 CHECKPOINT_EVERY_S = 180
 LOG_EVERY_S = 60
@@ -51,7 +51,9 @@ class PatchSampler:
         self.rng = rng
         self.low_std = low_std
         self.keep_low = keep_low
-        areas = np.array([im.shape[0] * im.shape[1] for im in images], dtype=np.float64)
+        # By the square root of the area: the small photos of people and things count for more than
+        # their pixels, the large landscapes for less.
+        areas = np.sqrt([im.shape[0] * im.shape[1] for im in images])
         self.weights = areas / areas.sum()
 
     def patch(self):
@@ -109,6 +111,9 @@ def main():
     parser.add_argument("--threads", type=int, help="torch threads (default: settings)")
     parser.add_argument("--resume", action="store_true", help="continue from the checkpoint")
     parser.add_argument("--no-export", action="store_true", help="do not write resources/models")
+    parser.add_argument("--init", metavar="ONNX",
+                        help="start from an exported network of the same width (e.g. the "
+                             "committed one); extra blocks start as identities")
     args = parser.parse_args()
 
     settings = load_settings()
@@ -131,6 +136,9 @@ def main():
     val_bicubic = psnr(bicubic_enlarge(val_lr, scale), val_hr)
 
     net = build(config)
+    if args.init and not args.resume:
+        blocks = load_exported(net, args.init)
+        print(f"started from {args.init} ({blocks} blocks)", flush=True)
     optimizer = torch.optim.Adam(net.parameters(), lr=config["learningRate"])
     step, elapsed_before = 0, 0.0
     os.makedirs(WORK, exist_ok=True)
