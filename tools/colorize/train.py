@@ -15,13 +15,18 @@ Writes <out>/checkpoint.pt every few minutes and at the end; export.py turns it 
 import argparse
 import math
 import os
+import signal
 import sys
 import time
 
-import cv2
-import numpy as np
-import torch
-import torch.nn.functional as F
+# Waiting OpenMP threads sleep instead of spinning: on a machine busy with other work, spinning
+# threads hold cores that the threads they wait for need, and a step can take ten times as long.
+os.environ.setdefault("OMP_WAIT_POLICY", "PASSIVE")
+
+import cv2  # noqa: E402
+import numpy as np  # noqa: E402
+import torch  # noqa: E402
+import torch.nn.functional as F  # noqa: E402
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import common  # noqa: E402
@@ -247,34 +252,41 @@ def main():
     net.train()
     if s.get("frozen_normalisation"):
         common.freeze_normalisation(net)
-    while True:
-        elapsed = time.time() - start
-        if elapsed >= budget:
-            break
-        # Cosine decay over the time budget after a short warm-up.
-        lr = s["learning_rate"] * 0.5 * (1 + math.cos(math.pi * elapsed / budget))
-        lr *= min(1.0, (step + 1) / s["warmup_steps"])
-        for g in opt.param_groups:
-            g["lr"] = lr
-        rgb = batch(photos, stamps, rng, s)
-        target, weight = targets(rgb)
-        y = rgb.mul(torch.tensor(common.RGB_TO_YCBCR[0], dtype=torch.float32).view(1, 3, 1, 1)).sum(1, keepdim=True)
-        logits = net(common.normalise_luma(tone_jitter(y, rng, s)))
-        loss = -(weight * (target * F.log_softmax(logits, dim=1)).sum(1, keepdim=True)).mean()
-        opt.zero_grad()
-        loss.backward()
-        opt.step()
-        step += 1
-        running = loss.item() if running is None else 0.98 * running + 0.02 * loss.item()
-        if step % 50 == 0:
-            print(f"step {step} {elapsed / 60:.1f} min loss {running:.4f} lr {lr:.2e} "
-                  f"{step * s['batch'] / max(elapsed - done, 1e-9) if done == 0 else 0:.1f} crops/s", flush=True)
-        if time.time() - last_save > s["checkpoint_minutes"] * 60:
-            save(ckpt_path, net, opt, step, time.time() - start, centres, weights, s)
-            last_save = time.time()
+    last_log = time.time()
+    # Stopping (Ctrl-C or SIGTERM) keeps the progress: --resume continues from there.
+    signal.signal(signal.SIGTERM, signal.default_int_handler)
+    try:
+        while True:
+            elapsed = time.time() - start
+            if elapsed >= budget:
+                break
+            # Cosine decay over the time budget after a short warm-up.
+            lr = s["learning_rate"] * 0.5 * (1 + math.cos(math.pi * elapsed / budget))
+            lr *= min(1.0, (step + 1) / s["warmup_steps"])
+            for g in opt.param_groups:
+                g["lr"] = lr
+            rgb = batch(photos, stamps, rng, s)
+            target, weight = targets(rgb)
+            y = rgb.mul(torch.tensor(common.RGB_TO_YCBCR[0], dtype=torch.float32).view(1, 3, 1, 1)).sum(1, keepdim=True)
+            logits = net(common.normalise_luma(tone_jitter(y, rng, s)))
+            loss = -(weight * (target * F.log_softmax(logits, dim=1)).sum(1, keepdim=True)).mean()
+            opt.zero_grad()
+            loss.backward()
+            opt.step()
+            step += 1
+            running = loss.item() if running is None else 0.98 * running + 0.02 * loss.item()
+            if time.time() - last_log >= 60:
+                last_log = time.time()
+                print(f"step {step} {elapsed / 60:.1f} min loss {running:.4f} lr {lr:.2e}", flush=True)
+            if time.time() - last_save > s["checkpoint_minutes"] * 60:
+                save(ckpt_path, net, opt, step, time.time() - start, centres, weights, s)
+                last_save = time.time()
+    except KeyboardInterrupt:
+        save(ckpt_path, net, opt, step, time.time() - start, centres, weights, s)
+        print(f"stopped at step {step}, {(time.time() - start) / 60:.1f} min; --resume continues", flush=True)
+        return
     save(ckpt_path, net, opt, step, time.time() - start, centres, weights, s)
     print(f"done: {step} steps in {(time.time() - start) / 60:.1f} min, checkpoint {ckpt_path}", flush=True)
-
 
 if __name__ == "__main__":
     main()
