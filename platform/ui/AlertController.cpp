@@ -4,6 +4,9 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/PopoverPresentationController.h"
 
+#include <cmath>
+#include <utility>
+
 namespace ui {
 
 namespace {
@@ -30,7 +33,7 @@ std::shared_ptr<AlertController> AlertController::make(std::optional<std::string
     alert->setModalPresentationStyle(popover ? ModalPresentationStyle::popover : ModalPresentationStyle::overFullScreen);
     if (popover)
         alert->popoverPresentationController()->setPermittedArrowDirections(popoverArrowAny);
-    alert->setPreferredContentSize({300, alert->cardHeight()});
+    alert->setPreferredContentSize({300, alert->cardHeight(300)});
     return alert;
 }
 
@@ -38,7 +41,7 @@ void AlertController::addAction(std::shared_ptr<AlertAction> action) {
     if (!action)
         return;
     actions_.push_back(std::move(action));
-    setPreferredContentSize({300, cardHeight()});
+    setPreferredContentSize({300, cardHeight(300)});
 }
 
 std::vector<std::shared_ptr<AlertAction>> AlertController::orderedActions() const {
@@ -55,8 +58,26 @@ std::vector<std::shared_ptr<AlertAction>> AlertController::orderedActions() cons
     return list;
 }
 
-double AlertController::cardHeight() const {
-    double texts = (title_ || message_) ? textTop * 2 + (title_ ? 22 : 0) + (message_ ? 36 : 0) : 0;
+std::pair<double, double> AlertController::textHeights(double width) const {
+    auto measure = [&](const std::optional<std::string>& text, const gfx::Font& font, double least) {
+        if (!text)
+            return 0.0;
+        Label label;
+        label.setFont(font);
+        label.setNumberOfLines(0);
+        label.setText(*text);
+        return std::max(least, std::ceil(label.sizeThatFits({width - 32, 10000}).height));
+    };
+    return {measure(title_, titleFont(), 22), measure(message_, gfx::Font::systemFont(13), 36)};
+}
+
+gfx::Font AlertController::titleFont() const {
+    return style_ == Style::alert ? gfx::Font::boldSystemFont(17) : gfx::Font::boldSystemFont(13);
+}
+
+double AlertController::cardHeight(double width) const {
+    auto [title, message] = textHeights(width);
+    double texts = (title_ || message_) ? textTop * 2 + title + message : 0;
     bool sideBySide = style_ == Style::alert && actions_.size() == 2;
     double buttons = actionHeight * double(sideBySide ? 1 : actions_.size());
     return texts + buttons;
@@ -83,7 +104,7 @@ void AlertController::loadView() {
         texts_.push_back(label);
     };
     if (title_)
-        text(*title_, style_ == Style::alert ? gfx::Font::boldSystemFont(17) : gfx::Font::boldSystemFont(13));
+        text(*title_, titleFont());
     if (message_)
         text(*message_, gfx::Font::systemFont(13));
     std::weak_ptr<AlertController> weak = std::static_pointer_cast<AlertController>(shared_from_this());
@@ -112,7 +133,7 @@ void AlertController::viewWillLayoutSubviews() {
     gfx::Rect area = viewIfLoaded()->bounds();
     bool inPopover = modalPresentationStyle() == ModalPresentationStyle::popover && Device::current().isPad();
     double width = inPopover ? area.width() : style_ == Style::alert ? alertWidth : area.width() - 2 * sheetMargin;
-    double height = cardHeight();
+    double height = cardHeight(width);
     if (inPopover)
         card_->setFrame(area);
     else if (style_ == Style::alert)
@@ -120,8 +141,9 @@ void AlertController::viewWillLayoutSubviews() {
     else
         card_->setFrame({sheetMargin, area.maxY() - height - sheetMargin - 20, width, height});
     double y = texts_.empty() ? 0 : textTop;
+    auto [titleHeight, messageHeight] = textHeights(width);
     for (auto& t : texts_) {
-        double h = t == texts_.front() && title_ ? 22 : 36;
+        double h = t == texts_.front() && title_ ? titleHeight : messageHeight;
         t->setFrame({16, y, width - 32, h});
         y += h;
     }

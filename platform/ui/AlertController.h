@@ -40,7 +40,11 @@ public:
 
 private:
     // The card's height for its width: texts and buttons.
-    double cardHeight() const;
+    double cardHeight(double width) const;
+    // The heights of the title's and the message's lines at the card's width (0 for none): at
+    // least one title line and two message lines, more when the text wraps further.
+    std::pair<double, double> textHeights(double width) const;
+    gfx::Font titleFont() const;
     std::vector<std::shared_ptr<AlertAction>> orderedActions() const;
 
     std::optional<std::string> title_;
