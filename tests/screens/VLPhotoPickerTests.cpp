@@ -55,9 +55,14 @@ protected:
         });
         settle();
     }
-    // Lets answers from background threads arrive and the screens settle.
+    // Lets the screens settle and the answers from the library's queue arrive: the queue is
+    // drained (so what it hands to the main queue is there), then the main queue runs.
     void settle() {
-        runUntil([] { return false; }, 0.05);
+        for (int round = 0; round < 3; ++round) {
+            screen().advance(ui::PresentationController::transitionDuration);
+            library.callbackQueue().sync([] {});
+            screen().settle();
+        }
         screen().advance(ui::PresentationController::transitionDuration);
     }
     std::shared_ptr<ui::ViewController> presented() { return menu->presentedViewController(); }
@@ -135,7 +140,6 @@ TEST_F(VLPhotoPickerTest, AnUndecidedStatusAsksAndOpensOnlyForAnAnswerThatGrants
         if (c.opens && std::string(c.answer) == "Allow Full Access")
             testsupport::screenshot(screen().window(), "photo-access-prompt");
         screen().tapLabelled(c.answer);
-        settle();
         settle();
         EXPECT_EQ(pickerShown(), c.opens);
         EXPECT_FALSE(alert()) << "a refusal shows nothing now";
