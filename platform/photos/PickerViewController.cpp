@@ -13,7 +13,7 @@ namespace photos {
 class PickerViewController::Cell : public ui::Control {
 public:
     Cell() {
-        setBackgroundColor(gfx::Color::grey(0.85));
+        setBackgroundColor(gfx::Color::secondarySystemBackground());
         setClipsToBounds(true);
         imageView_->setContentMode(ui::ContentMode::scaleAspectFill);
         imageView_->setClipsToBounds(true);
@@ -65,7 +65,7 @@ void PickerViewController::loadView() {
     }, ui::touchUpInside);
     bar_->addSubview(cancelButton_);
     separator_ = ui::View::make();
-    separator_->setBackgroundColor(gfx::Color::grey(0.5, 0.35));
+    separator_->setBackgroundColor(gfx::Color::separator());
     bar_->addSubview(separator_);
     root->addSubview(bar_);
 

@@ -4,6 +4,7 @@
 #include "support/PhotoFiles.h"
 #include "support/Screenshot.h"
 
+#include "platform/foundation/Localization.h"
 #include "platform/foundation/MainQueue.h"
 #include "platform/photos/PhotoListing.h"
 #include "platform/photos/PickerViewController.h"
@@ -155,6 +156,24 @@ TEST_F(PickerTest, CancelAnswersWithNoResultsAndAnEmptyLibrarySaysWhereToPutPhot
     EXPECT_TRUE(recorder->calls[0].empty());
     screen().advance(ui::PresentationController::transitionDuration);
     EXPECT_FALSE(screen().rootViewController()->presentedViewController());
+}
+
+TEST_F(PickerTest, InJapaneseAndTheDarkAppearanceTheBarSpeaksJapaneseOnADarkBackground) {
+    auto profile = foundation::DeviceProfile::current();
+    profile.appearance = foundation::Appearance::dark;
+    foundation::DeviceProfile::setCurrent(profile);
+    foundation::Localization::setCurrentLanguage("ja");
+    auto picker = openPicker(6, 120, 90);
+    bool translated = screen().view("写真") && screen().view("キャンセル");
+    ASSERT_TRUE(runUntil([&] {
+        screen().settle();
+        return picker->visibleThumbnailCount() == 6;
+    }));
+    testsupport::screenshot(screen().window(), "photo-picker-ja-dark");
+    foundation::Localization::setCurrentLanguage("en");
+    EXPECT_TRUE(translated);
+    EXPECT_EQ(picker->view()->backgroundColor(), gfx::Color::systemBackground());
+    EXPECT_NE(gfx::Color::systemBackground(), gfx::Color::white());
 }
 
 TEST_F(PickerTest, AnUnreadablePhotoKeepsItsGreyTileAndTheOthersStillArrive) {
