@@ -163,20 +163,18 @@ void View::addSubview(std::shared_ptr<View> view) { insertSubview(std::move(view
 void View::insertSubview(std::shared_ptr<View> view, size_t index) {
     if (!view || view.get() == this || isDescendant(*view))
         return;
-    if (view->superview_ == this) {
-        // Moving within this view: the index counts without the view.
-        std::erase(subviews_, view);
-    } else {
-        view->removeFromSuperview();
-    }
+    if (view->superview_ == this)
+        return moveSubview(view, index);
+    View* previous = view->superview_;
+    if (previous)
+        previous->willRemoveSubview(*view);
     view->willMoveToSuperview(this);
+    if (previous)
+        previous->detachSubview(*view);
     index = std::min(index, subviews_.size());
     subviews_.insert(subviews_.begin() + static_cast<long>(index), view);
     view->superview_ = this;
-    if (index + 1 < subviews_.size())
-        layer_->insertSublayerBelow(view->layer_, subviews_[index + 1]->layer_.get());
-    else
-        layer_->addSublayer(view->layer_);
+    placeSublayer(index);
     view->didMoveToSuperview();
     didAddSubview(*view);
     if (!view->tintColor_)
@@ -193,16 +191,16 @@ void View::insertSubviewAbove(std::shared_ptr<View> view, const View* sibling) {
 }
 
 // Inserts `view` at the sibling's index plus `offset` (0 below it, 1 above it); without such a
-// sibling the view goes on top.
+// sibling the view goes on top. A view that is already a subview counts out of the indexes.
 void View::insertSubviewBeside(std::shared_ptr<View> view, const View* sibling, size_t offset) {
-    auto indexOfSibling = [&] {
-        return std::find_if(subviews_.begin(), subviews_.end(), [&](auto& v) { return v.get() == sibling; });
-    };
-    if (indexOfSibling() == subviews_.end() || !view)
+    const auto siblingIndex = indexOfSubview(sibling);
+    if (!view || !siblingIndex)
         return addSubview(std::move(view));
-    if (view->superview_ == this)
-        std::erase(subviews_, view), view->superview_ = nullptr;
-    insertSubview(std::move(view), static_cast<size_t>(indexOfSibling() - subviews_.begin()) + offset);
+    if (view.get() == sibling)
+        return;
+    const auto viewIndex = indexOfSubview(view.get());
+    // The index counts without the view itself, as insertSubview() does.
+    insertSubview(std::move(view), *siblingIndex - (viewIndex && *viewIndex < *siblingIndex ? 1 : 0) + offset);
 }
 
 void View::removeFromSuperview() {
@@ -212,32 +210,54 @@ void View::removeFromSuperview() {
     auto keep = weak_from_this().lock(); // the superview may hold the last reference
     parent->willRemoveSubview(*this);
     willMoveToSuperview(nullptr);
-    superview_ = nullptr;
-    layer_->removeFromSuperlayer();
-    parent->setNeedsLayout();
-    std::erase_if(parent->subviews_, [&](auto& v) { return v.get() == this; });
+    parent->detachSubview(*this);
     if (keep)
         didMoveToSuperview();
 }
 
+// Takes VIEW out of the subviews and its layer out of this view's; the hooks are the caller's.
+void View::detachSubview(View& view) {
+    view.superview_ = nullptr;
+    view.layer_->removeFromSuperlayer();
+    setNeedsLayout();
+    std::erase_if(subviews_, [&](auto& v) { return v.get() == &view; });
+}
+
 void View::bringSubviewToFront(const View* view) {
-    auto found = std::find_if(subviews_.begin(), subviews_.end(), [&](auto& v) { return v.get() == view; });
-    if (found == subviews_.end())
-        return;
-    auto keep = *found;
-    subviews_.erase(found);
-    subviews_.push_back(keep);
-    layer_->addSublayer(keep->layer_);
+    if (auto index = indexOfSubview(view))
+        moveSubview(subviews_[*index], subviews_.size());
 }
 
 void View::sendSubviewToBack(const View* view) {
+    if (auto index = indexOfSubview(view))
+        moveSubview(subviews_[*index], 0);
+}
+
+std::optional<size_t> View::indexOfSubview(const View* view) const {
     auto found = std::find_if(subviews_.begin(), subviews_.end(), [&](auto& v) { return v.get() == view; });
     if (found == subviews_.end())
-        return;
-    auto keep = *found;
-    subviews_.erase(found);
-    subviews_.insert(subviews_.begin(), keep);
-    layer_->insertSublayer(keep->layer_, 0);
+        return std::nullopt;
+    return static_cast<size_t>(found - subviews_.begin());
+}
+
+// The one way a subview changes places among its siblings. Its superview stays, so no move hook
+// fires and no subview is added or removed.
+void View::moveSubview(std::shared_ptr<View> view, size_t index) {
+    std::erase(subviews_, view);
+    index = std::min(index, subviews_.size());
+    subviews_.insert(subviews_.begin() + static_cast<long>(index), view);
+    placeSublayer(index);
+    setNeedsLayout();
+}
+
+// Puts the layer of the subview at INDEX right below the layer of the subview after it, or on
+// top of this view's sublayers when it is the last.
+void View::placeSublayer(size_t index) {
+    const auto& layer = subviews_[index]->layer_;
+    if (index + 1 < subviews_.size())
+        layer_->insertSublayerBelow(layer, subviews_[index + 1]->layer_.get());
+    else
+        layer_->addSublayer(layer);
 }
 
 bool View::isDescendant(const View& ancestor) const {

@@ -112,6 +112,12 @@ public:
     std::shared_ptr<View> viewWithTag(int tag);
     // The root of the hierarchy (the window when the view is on screen); the view itself at the top.
     std::shared_ptr<View> rootView();
+    // The hooks of the hierarchy. willMoveToSuperview(new or null) and didMoveToSuperview() fire
+    // on a view only when its superview changes, once each: added, moved from one view to
+    // another (after the old superview's willRemoveSubview()), or removed. didAddSubview() fires on the superview after
+    // a view is added to it and willRemoveSubview() before one leaves it. A view that changes
+    // places among its siblings (insertSubview... of a view already there, bringSubviewToFront,
+    // sendSubviewToBack) stays where it is in the hierarchy: no hook fires.
     virtual void willMoveToSuperview(View*) {}
     virtual void didMoveToSuperview() {}
     virtual void didAddSubview(View&) {}
@@ -188,6 +194,10 @@ private:
     // Gives this view the size its active constraints ask for.
     void applySizeConstraints();
     void insertSubviewBeside(std::shared_ptr<View> view, const View* sibling, size_t offset);
+    std::optional<size_t> indexOfSubview(const View* view) const;
+    void moveSubview(std::shared_ptr<View> view, size_t index);
+    void detachSubview(View& view);
+    void placeSublayer(size_t index);
 
     std::shared_ptr<Layer> layer_;
     // The superview owns this view and clears the link when it goes, so a plain pointer is a weak

@@ -34,6 +34,21 @@ public:
     std::vector<std::shared_ptr<Object>> senders;
 };
 
+// Writes down each hierarchy hook as "name:view" in one shared journal.
+class HookProbe : public View {
+public:
+    HookProbe(std::string name, std::vector<std::string>& journal) : View(gfx::Rect{}), name(std::move(name)), journal(journal) {}
+    void willMoveToSuperview(View* superview) override {
+        journal.push_back("willMove:" + name + (superview ? "" : "(nil)"));
+    }
+    void didMoveToSuperview() override { journal.push_back("didMove:" + name); }
+    void didAddSubview(View& view) override { journal.push_back("didAdd:" + name + "<" + probeName(view)); }
+    void willRemoveSubview(View& view) override { journal.push_back("willRemove:" + name + "<" + probeName(view)); }
+    static std::string probeName(View& view) { return static_cast<HookProbe&>(view).name; }
+    std::string name;
+    std::vector<std::string>& journal;
+};
+
 } // namespace
 
 TEST_F(ViewTest, HitTestingSkipsHiddenDisabledAndTransparentViewsAndFollowsTransforms) {
@@ -221,4 +236,55 @@ TEST_F(ViewTest, ButtonsTrackTouchesAndSendActionsToTargets) {
     target.reset();
     button->touchesBegan({touch}, event);
     button->touchesEnded({touch}, event);
+}
+
+// Sibling order and layer order agree after every kind of reordering, and the move hooks fire
+// only when a view's superview changes.
+TEST_F(ViewTest, ReorderingAmongSiblingsKeepsLayersInStepAndFiresNoMoveHooks) {
+    std::vector<std::string> journal;
+    auto parent = std::make_shared<HookProbe>("p", journal), other = std::make_shared<HookProbe>("o", journal);
+    auto a = std::make_shared<HookProbe>("a", journal), b = std::make_shared<HookProbe>("b", journal),
+         c = std::make_shared<HookProbe>("c", journal);
+    for (auto& v : {a, b, c})
+        parent->addSubview(v);
+    journal.clear();
+    auto order = [&] {
+        std::string names, layers;
+        for (auto& v : parent->subviews())
+            names += HookProbe::probeName(*v);
+        for (auto& l : parent->layer()->sublayers())
+            for (auto& v : {a, b, c})
+                if (v->layer() == l)
+                    layers += v->name;
+        EXPECT_EQ(layers, names) << "layers follow the subviews";
+        return names;
+    };
+
+    struct Step {
+        const char* name;
+        std::function<void()> run;
+        std::string order;
+    } steps[] = {
+        {"to front", [&] { parent->bringSubviewToFront(a.get()); }, "bca"},
+        {"to back", [&] { parent->sendSubviewToBack(c.get()); }, "cba"},
+        {"below a sibling", [&] { parent->insertSubviewBelow(a, b.get()); }, "cab"},
+        {"above a sibling", [&] { parent->insertSubviewAbove(c, b.get()); }, "abc"},
+        {"above itself", [&] { parent->insertSubviewAbove(b, b.get()); }, "abc"},
+        {"at an index", [&] { parent->insertSubview(c, 0); }, "cab"},
+        {"added again", [&] { parent->addSubview(c); }, "abc"},
+    };
+    for (auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.run();
+        EXPECT_EQ(order(), step.order);
+        EXPECT_EQ(b->superview(), parent);
+    }
+    EXPECT_TRUE(journal.empty()) << journal.front();
+
+    other->insertSubviewBelow(b, nullptr); // to another superview: without the sibling, on top
+    EXPECT_EQ(order(), "ac");
+    EXPECT_EQ(journal, (std::vector<std::string>{"willRemove:p<b", "willMove:b", "didMove:b", "didAdd:o<b"}));
+    journal.clear();
+    b->removeFromSuperview();
+    EXPECT_EQ(journal, (std::vector<std::string>{"willRemove:o<b", "willMove:b(nil)", "didMove:b"}));
 }
