@@ -1,32 +1,23 @@
 #include "platform/render/PngWriter.h"
 
-#include "platform/graphics/CairoBridge.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/graphics/ImageCodec.h"
 
 #include <stdexcept>
+#include <string_view>
 #include <system_error>
-#include <unistd.h>
 
 namespace render {
 
 void PngWriter::write(const gfx::Bitmap& bitmap, const std::filesystem::path& path) {
-    // The bridge shares pixels with a shared bitmap; here the caller keeps the bitmap alive.
-    std::shared_ptr<const gfx::Bitmap> borrowed(&bitmap, [](const gfx::Bitmap*) {});
-    cairo_surface_t* surface = gfx::cairo::surfaceFor(borrowed);
-    std::filesystem::path partial = path;
-    partial += ".partial-" + std::to_string(::getpid());
-    cairo_status_t status = cairo_surface_write_to_png(surface, partial.c_str());
-    cairo_surface_destroy(surface);
-    if (status != CAIRO_STATUS_SUCCESS) {
-        std::error_code ignored;
-        std::filesystem::remove(partial, ignored);
-        throw std::runtime_error("cannot write " + path.string() + ": " + cairo_status_to_string(status));
-    }
+    // The codec's PNG, as the platform image's pngData() gives it.
+    const std::vector<uint8_t> png = gfx::ImageCodec::encodePNG(bitmap);
+    if (png.empty())
+        throw std::runtime_error("cannot write " + path.string() + ": the bitmap cannot be encoded as PNG");
     std::error_code error;
-    std::filesystem::rename(partial, path, error);
-    if (error) {
-        std::filesystem::remove(partial, error);
+    const std::string_view contents(reinterpret_cast<const char*>(png.data()), png.size());
+    if (!foundation::FileManager::defaultManager().writeAtomically(path, contents, &error))
         throw std::runtime_error("cannot write " + path.string() + ": " + error.message());
-    }
 }
 
 } // namespace render

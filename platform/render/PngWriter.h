@@ -1,6 +1,7 @@
 #pragma once
-// Writes bitmaps as PNG files: screenshots and test renders. The file appears whole or not at all
-// (written beside the target, then renamed over it).
+// Writes bitmaps as PNG files: screenshots and test renders. The PNG is the codec's
+// (gfx::ImageCodec::encodePNG, straight alpha) and the file appears whole or not at all
+// (foundation::FileManager::writeAtomically).
 #include "platform/graphics/Bitmap.h"
 
 #include <filesystem>

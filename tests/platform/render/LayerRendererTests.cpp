@@ -3,6 +3,7 @@
 // presentation at a time; plus a view rendered at the screen's scale and PNG writing.
 #include "support/PlatformTest.h"
 
+#include "platform/graphics/ImageCodec.h"
 #include "platform/render/LayerRenderer.h"
 #include "platform/render/PngWriter.h"
 #include "platform/ui/AnimationScheduler.h"
@@ -144,18 +145,29 @@ TEST_F(LayerRendererTest, ViewsRenderAtTheScreensScale) {
     Screen::main().setScale(3);
 }
 
+// A render written as PNG reads back with its colours and straight alpha; a file that cannot be
+// written is an error that leaves nothing behind.
 TEST_F(LayerRendererTest, WritesPngFilesWhole) {
     auto layer = Layer::make();
     layer->setFrame({0, 0, 4, 4});
-    layer->setBackgroundColor(gfx::Color::red());
+    layer->setBackgroundColor(gfx::Color::red().withAlpha(0.5));
     auto bitmap = render::LayerRenderer::render(*layer, 1, 0);
-    auto file = home.path() / "red.png";
+    const auto folder = home.path() / "renders";
+    std::filesystem::create_directories(folder);
+    auto file = folder / "red.png";
     render::PngWriter::write(*bitmap, file);
     std::ifstream in(file, std::ios::binary);
     char signature[4] = {};
     in.read(signature, 4);
     EXPECT_EQ(std::string(signature + 1, 3), "PNG");
-    EXPECT_THROW(render::PngWriter::write(*bitmap, home.path() / "missing" / "red.png"), std::runtime_error);
+    const auto decoded = gfx::ImageCodec::decodeFile(file).bitmap;
+    ASSERT_TRUE(decoded);
+    const uint8_t* pixel = decoded->row(1) + 4;
+    EXPECT_NEAR(pixel[decoded->layout().redIndex()], 128, 2) << "premultiplied again on reading";
+    EXPECT_NEAR(pixel[decoded->layout().alphaIndex()], 128, 2);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1) << "no temporary file left";
+
+    EXPECT_THROW(render::PngWriter::write(*bitmap, folder / "missing" / "red.png"), std::runtime_error);
 }
 
 TEST_F(LayerRendererTest, MaskLayersCutByTheirAlpha) {
