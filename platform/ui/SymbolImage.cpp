@@ -4,7 +4,6 @@
 #include "platform/ui/Screen.h"
 
 #include <cmath>
-#include <functional>
 #include <map>
 #include <numbers>
 
@@ -56,148 +55,188 @@ BezierPath star(double cx, double cy, double outer, double inner) {
     return p;
 }
 
-using Drawing = std::function<void(Pen&)>;
+// Each drawing is one function, named after its symbol.
+void heartFill(Pen& p) {
+    p.fill(circle(31, 38, 21));
+    p.fill(circle(69, 38, 21));
+    p.fill(poly({{12.5, 48}, {87.5, 48}, {50, 88}}));
+}
+
+void docFill(Pen& p) {
+    p.fill(poly({{22, 8}, {60, 8}, {80, 28}, {80, 92}, {22, 92}}));
+    p.eraseLine(poly({{60, 10}, {60, 28}, {78, 28}}, false), 3);
+}
+
+void bookmarkFill(Pen& p) {
+    p.fill(poly({{28, 8}, {72, 8}, {72, 92}, {50, 72}, {28, 92}}));
+}
+
+void moonFill(Pen& p) {
+    p.fill(circle(48, 52, 38));
+    p.erase(circle(70, 36, 32));
+}
+
+void starFill(Pen& p) {
+    p.fill(star(50, 54, 46, 19));
+}
+
+void exclamationmarkTriangleFill(Pen& p) {
+    auto triangle = poly({{50, 12}, {90, 84}, {10, 84}});
+    p.fill(triangle);
+    p.stroke(triangle, 8);
+    p.eraseLine(poly({{50, 36}, {50, 60}}, false), 7);
+    p.erase(circle(50, 72, 4.5));
+}
+
+void flagFill(Pen& p) {
+    p.stroke(poly({{22, 10}, {22, 92}}, false), 7);
+    BezierPath cloth;
+    cloth.moveTo({22, 12});
+    cloth.curveTo({82, 14}, {42, 2}, {62, 24});
+    cloth.lineTo({82, 54});
+    cloth.curveTo({22, 52}, {62, 64}, {42, 42});
+    cloth.close();
+    p.fill(cloth);
+}
+
+void envelopeFill(Pen& p) {
+    p.fill(BezierPath::roundedRect({8, 22, 84, 56}, 7));
+    p.eraseLine(poly({{12, 27}, {50, 56}, {88, 27}}, false), 5);
+}
+
+void questionmarkDiamondFill(Pen& p) {
+    auto diamond = poly({{50, 6}, {94, 50}, {50, 94}, {6, 50}});
+    p.fill(diamond);
+    p.stroke(diamond, 6);
+    BezierPath mark = BezierPath::arc({50, 40}, 12, pi, 2.5 * pi, true);
+    mark.lineTo({50, 60});
+    p.eraseLine(mark, 8);
+    p.erase(circle(50, 72, 5));
+}
+
+void boltFill(Pen& p) {
+    p.fill(poly({{60, 4}, {16, 56}, {46, 56}, {38, 96}, {84, 42}, {54, 42}, {64, 4}}));
+}
+
+void shuffle(Pen& p) {
+    BezierPath a, b;
+    a.moveTo({8, 30});
+    a.lineTo({30, 30});
+    a.curveTo({68, 70}, {50, 30}, {48, 70});
+    a.lineTo({88, 70});
+    b.moveTo({8, 70});
+    b.lineTo({30, 70});
+    b.curveTo({68, 30}, {50, 70}, {48, 30});
+    b.lineTo({88, 30});
+    p.stroke(a, 7);
+    p.stroke(b, 7);
+    p.stroke(poly({{78, 20}, {89, 30}, {78, 40}}, false), 7);
+    p.stroke(poly({{78, 60}, {89, 70}, {78, 80}}, false), 7);
+}
+
+void ejectFill(Pen& p) {
+    p.fill(poly({{50, 12}, {90, 58}, {10, 58}}));
+    p.fill(BezierPath::roundedRect({10, 68, 80, 16}, 4));
+}
+
+void creditcardFill(Pen& p) {
+    p.fill(BezierPath::roundedRect({6, 20, 88, 60}, 9));
+    p.erase(BezierPath::rect({6, 32, 88, 12}));
+    p.erase(BezierPath::roundedRect({16, 60, 22, 8}, 2));
+}
+
+void rotateRightFill(Pen& p) {
+    p.fill(BezierPath::roundedRect({12, 42, 52, 48}, 7));
+    p.stroke(BezierPath::arc({46, 48}, 30, 1.1 * pi, 1.75 * pi, true), 7);
+    Point tip{46 + 30 * std::cos(1.85 * pi), 48 + 30 * std::sin(1.85 * pi)};
+    p.fill(poly({{tip.x + 6, tip.y + 4}, {tip.x - 12, tip.y - 10}, {tip.x - 8, tip.y + 14}}));
+}
+
+void handThumbsupFill(Pen& p) {
+    p.fill(BezierPath::roundedRect({36, 44, 50, 48}, 10));
+    p.stroke(poly({{54, 50}, {62, 12}}, false), 16);
+    p.fill(BezierPath::roundedRect({10, 46, 20, 46}, 4));
+}
+
+void handThumbsdownFill(Pen& p) {
+    // The thumbs-up turned upside down.
+    p.fill(BezierPath::roundedRect({36, 8, 50, 48}, 10));
+    p.stroke(poly({{54, 50}, {62, 88}}, false), 16);
+    p.fill(BezierPath::roundedRect({10, 8, 20, 46}, 4));
+}
+
+void handRaisedFill(Pen& p) {
+    p.fill(BezierPath::roundedRect({26, 44, 54, 50}, 18));
+    for (auto [x, top] : {std::pair{33.0, 16.0}, {46.0, 9.0}, {59.0, 11.0}, {72.0, 20.0}})
+        p.stroke(poly({{x, 52}, {x, top}}, false), 11);
+    p.stroke(poly({{28, 74}, {14, 54}}, false), 12);
+}
+
+void cartFill(Pen& p) {
+    p.fill(poly({{24, 24}, {92, 24}, {82, 60}, {30, 60}}));
+    p.stroke(poly({{6, 12}, {18, 12}, {32, 72}, {84, 72}}, false), 6);
+    p.fill(circle(36, 85, 7));
+    p.fill(circle(78, 85, 7));
+}
+
+void magnifyingglass(Pen& p) {
+    p.stroke(circle(42, 42, 27), 8);
+    p.stroke(poly({{62, 62}, {88, 88}}, false), 11);
+}
+
+void checkmark(Pen& p) {
+    p.stroke(poly({{14, 54}, {40, 79}, {88, 22}}, false), 10);
+}
+
+void xmark(Pen& p) {
+    p.stroke(poly({{20, 20}, {80, 80}}, false), 10);
+    p.stroke(poly({{80, 20}, {20, 80}}, false), 10);
+}
+
+void minus(Pen& p) {
+    p.stroke(poly({{16, 50}, {84, 50}}, false), 12);
+}
+
+void plus(Pen& p) {
+    p.stroke(poly({{16, 50}, {84, 50}}, false), 10);
+    p.stroke(poly({{50, 16}, {50, 84}}, false), 10);
+}
+
+void arrowLeftAndRightCircleFill(Pen& p) {
+    p.fill(circle(50, 50, 47));
+    p.eraseLine(poly({{24, 50}, {76, 50}}, false), 7);
+    p.eraseLine(poly({{37, 37}, {24, 50}, {37, 63}}, false), 7);
+    p.eraseLine(poly({{63, 37}, {76, 50}, {63, 63}}, false), 7);
+}
+
+using Drawing = void (*)(Pen&);
 
 const std::map<std::string_view, Drawing, std::less<>>& drawings() {
     static const std::map<std::string_view, Drawing, std::less<>> table = {
-        {"heart.fill",
-         [](Pen& p) {
-             p.fill(circle(31, 38, 21));
-             p.fill(circle(69, 38, 21));
-             p.fill(poly({{12.5, 48}, {87.5, 48}, {50, 88}}));
-         }},
-        {"doc.fill",
-         [](Pen& p) {
-             p.fill(poly({{22, 8}, {60, 8}, {80, 28}, {80, 92}, {22, 92}}));
-             p.eraseLine(poly({{60, 10}, {60, 28}, {78, 28}}, false), 3);
-         }},
-        {"bookmark.fill", [](Pen& p) { p.fill(poly({{28, 8}, {72, 8}, {72, 92}, {50, 72}, {28, 92}})); }},
-        {"moon.fill",
-         [](Pen& p) {
-             p.fill(circle(48, 52, 38));
-             p.erase(circle(70, 36, 32));
-         }},
-        {"star.fill", [](Pen& p) { p.fill(star(50, 54, 46, 19)); }},
-        {"exclamationmark.triangle.fill",
-         [](Pen& p) {
-             auto triangle = poly({{50, 12}, {90, 84}, {10, 84}});
-             p.fill(triangle);
-             p.stroke(triangle, 8);
-             p.eraseLine(poly({{50, 36}, {50, 60}}, false), 7);
-             p.erase(circle(50, 72, 4.5));
-         }},
-        {"flag.fill",
-         [](Pen& p) {
-             p.stroke(poly({{22, 10}, {22, 92}}, false), 7);
-             BezierPath cloth;
-             cloth.moveTo({22, 12});
-             cloth.curveTo({82, 14}, {42, 2}, {62, 24});
-             cloth.lineTo({82, 54});
-             cloth.curveTo({22, 52}, {62, 64}, {42, 42});
-             cloth.close();
-             p.fill(cloth);
-         }},
-        {"envelope.fill",
-         [](Pen& p) {
-             p.fill(BezierPath::roundedRect({8, 22, 84, 56}, 7));
-             p.eraseLine(poly({{12, 27}, {50, 56}, {88, 27}}, false), 5);
-         }},
-        {"questionmark.diamond.fill",
-         [](Pen& p) {
-             auto diamond = poly({{50, 6}, {94, 50}, {50, 94}, {6, 50}});
-             p.fill(diamond);
-             p.stroke(diamond, 6);
-             BezierPath mark = BezierPath::arc({50, 40}, 12, pi, 2.5 * pi, true);
-             mark.lineTo({50, 60});
-             p.eraseLine(mark, 8);
-             p.erase(circle(50, 72, 5));
-         }},
-        {"bolt.fill", [](Pen& p) { p.fill(poly({{60, 4}, {16, 56}, {46, 56}, {38, 96}, {84, 42}, {54, 42}, {64, 4}})); }},
-        {"shuffle",
-         [](Pen& p) {
-             BezierPath a, b;
-             a.moveTo({8, 30});
-             a.lineTo({30, 30});
-             a.curveTo({68, 70}, {50, 30}, {48, 70});
-             a.lineTo({88, 70});
-             b.moveTo({8, 70});
-             b.lineTo({30, 70});
-             b.curveTo({68, 30}, {50, 70}, {48, 30});
-             b.lineTo({88, 30});
-             p.stroke(a, 7);
-             p.stroke(b, 7);
-             p.stroke(poly({{78, 20}, {89, 30}, {78, 40}}, false), 7);
-             p.stroke(poly({{78, 60}, {89, 70}, {78, 80}}, false), 7);
-         }},
-        {"eject.fill",
-         [](Pen& p) {
-             p.fill(poly({{50, 12}, {90, 58}, {10, 58}}));
-             p.fill(BezierPath::roundedRect({10, 68, 80, 16}, 4));
-         }},
-        {"creditcard.fill",
-         [](Pen& p) {
-             p.fill(BezierPath::roundedRect({6, 20, 88, 60}, 9));
-             p.erase(BezierPath::rect({6, 32, 88, 12}));
-             p.erase(BezierPath::roundedRect({16, 60, 22, 8}, 2));
-         }},
-        {"rotate.right.fill",
-         [](Pen& p) {
-             p.fill(BezierPath::roundedRect({12, 42, 52, 48}, 7));
-             p.stroke(BezierPath::arc({46, 48}, 30, 1.1 * pi, 1.75 * pi, true), 7);
-             Point tip{46 + 30 * std::cos(1.85 * pi), 48 + 30 * std::sin(1.85 * pi)};
-             p.fill(poly({{tip.x + 6, tip.y + 4}, {tip.x - 12, tip.y - 10}, {tip.x - 8, tip.y + 14}}));
-         }},
-        {"hand.thumbsup.fill",
-         [](Pen& p) {
-             p.fill(BezierPath::roundedRect({36, 44, 50, 48}, 10));
-             p.stroke(poly({{54, 50}, {62, 12}}, false), 16);
-             p.fill(BezierPath::roundedRect({10, 46, 20, 46}, 4));
-         }},
-        {"hand.thumbsdown.fill",
-         [](Pen& p) {
-             // The thumbs-up turned upside down.
-             p.fill(BezierPath::roundedRect({36, 8, 50, 48}, 10));
-             p.stroke(poly({{54, 50}, {62, 88}}, false), 16);
-             p.fill(BezierPath::roundedRect({10, 8, 20, 46}, 4));
-         }},
-        {"hand.raised.fill",
-         [](Pen& p) {
-             p.fill(BezierPath::roundedRect({26, 44, 54, 50}, 18));
-             for (auto [x, top] : {std::pair{33.0, 16.0}, {46.0, 9.0}, {59.0, 11.0}, {72.0, 20.0}})
-                 p.stroke(poly({{x, 52}, {x, top}}, false), 11);
-             p.stroke(poly({{28, 74}, {14, 54}}, false), 12);
-         }},
-        {"cart.fill",
-         [](Pen& p) {
-             p.fill(poly({{24, 24}, {92, 24}, {82, 60}, {30, 60}}));
-             p.stroke(poly({{6, 12}, {18, 12}, {32, 72}, {84, 72}}, false), 6);
-             p.fill(circle(36, 85, 7));
-             p.fill(circle(78, 85, 7));
-         }},
-        {"magnifyingglass",
-         [](Pen& p) {
-             p.stroke(circle(42, 42, 27), 8);
-             p.stroke(poly({{62, 62}, {88, 88}}, false), 11);
-         }},
-        {"checkmark", [](Pen& p) { p.stroke(poly({{14, 54}, {40, 79}, {88, 22}}, false), 10); }},
-        {"xmark",
-         [](Pen& p) {
-             p.stroke(poly({{20, 20}, {80, 80}}, false), 10);
-             p.stroke(poly({{80, 20}, {20, 80}}, false), 10);
-         }},
-        {"minus", [](Pen& p) { p.stroke(poly({{16, 50}, {84, 50}}, false), 12); }},
-        {"plus",
-         [](Pen& p) {
-             p.stroke(poly({{16, 50}, {84, 50}}, false), 10);
-             p.stroke(poly({{50, 16}, {50, 84}}, false), 10);
-         }},
-        {"arrow.left.and.right.circle.fill",
-         [](Pen& p) {
-             p.fill(circle(50, 50, 47));
-             p.eraseLine(poly({{24, 50}, {76, 50}}, false), 7);
-             p.eraseLine(poly({{37, 37}, {24, 50}, {37, 63}}, false), 7);
-             p.eraseLine(poly({{63, 37}, {76, 50}, {63, 63}}, false), 7);
-         }},
+        {"heart.fill", heartFill},
+        {"doc.fill", docFill},
+        {"bookmark.fill", bookmarkFill},
+        {"moon.fill", moonFill},
+        {"star.fill", starFill},
+        {"exclamationmark.triangle.fill", exclamationmarkTriangleFill},
+        {"flag.fill", flagFill},
+        {"envelope.fill", envelopeFill},
+        {"questionmark.diamond.fill", questionmarkDiamondFill},
+        {"bolt.fill", boltFill},
+        {"shuffle", shuffle},
+        {"eject.fill", ejectFill},
+        {"creditcard.fill", creditcardFill},
+        {"rotate.right.fill", rotateRightFill},
+        {"hand.thumbsup.fill", handThumbsupFill},
+        {"hand.thumbsdown.fill", handThumbsdownFill},
+        {"hand.raised.fill", handRaisedFill},
+        {"cart.fill", cartFill},
+        {"magnifyingglass", magnifyingglass},
+        {"checkmark", checkmark},
+        {"xmark", xmark},
+        {"minus", minus},
+        {"plus", plus},
+        {"arrow.left.and.right.circle.fill", arrowLeftAndRightCircleFill},
     };
     return table;
 }
