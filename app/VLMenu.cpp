@@ -1,31 +1,27 @@
 #include "app/VLMenu.h"
 
+#include "platform/foundation/EnumNames.h"
+
 namespace velmira {
 
-std::optional<VLMenu> VLMenu::fromRawValue(int rawValue) {
-    switch (rawValue) {
-    case superResolution:
-        return VLMenu(superResolution);
-    case colorize:
-        return VLMenu(colorize);
-    case lowerResolution:
-        return VLMenu(lowerResolution);
-    default:
-        return std::nullopt;
-    }
+namespace {
+
+const foundation::EnumNames<VLMenu::Case>& caseNames() {
+    static const foundation::EnumNames<VLMenu::Case> names = {{VLMenu::superResolution, "superResolution"},
+                                                              {VLMenu::colorize, "colorize"},
+                                                              {VLMenu::lowerResolution, "lowerResolution"}};
+    return names;
 }
 
-std::string_view VLMenu::caseName() const {
-    switch (value_) {
-    case superResolution:
-        return "superResolution";
-    case colorize:
-        return "colorize";
-    case lowerResolution:
-        return "lowerResolution";
-    }
-    return {};
+} // namespace
+
+std::optional<VLMenu> VLMenu::fromRawValue(int rawValue) {
+    if (rawValue < superResolution || rawValue > lowerResolution)
+        return std::nullopt;
+    return VLMenu(static_cast<Case>(rawValue));
 }
+
+std::string_view VLMenu::caseName() const { return caseNames().name(value_).value_or(""); }
 
 std::optional<VLMenu> VLMenu::decoded(const foundation::Json& value) {
     auto integer = value.integerValue();

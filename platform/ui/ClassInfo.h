@@ -4,6 +4,7 @@
 // ClassInfo once, naming only what it adds, and chains to its superclass's; lookups walk up the
 // chain, so a subclass that registers a property again overrides it. Enumerations register a
 // table of names, so a declarative file can write "center" where the code has an enum value.
+#include "platform/foundation/EnumNames.h"
 #include "platform/ui/ValueTraits.h"
 
 #include <functional>
@@ -22,8 +23,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-template <class E>
-using EnumNames = std::vector<std::pair<E, std::string>>;
+using foundation::EnumNames;
 
 class ClassInfo {
 public:
@@ -71,16 +71,14 @@ public:
         properties_.push_back({key,
                                [get, names](const Object& o) -> Value {
                                    E e = std::invoke(get, static_cast<const C&>(o));
-                                   for (auto& [value, name] : names)
-                                       if (value == e)
-                                           return name;
+                                   if (auto name = names.name(e))
+                                       return std::string(*name);
                                    return static_cast<double>(e);
                                },
                                [set, names, key, className](Object& o, const Value& v) {
                                    if (auto text = std::get_if<std::string>(&v)) {
-                                       for (auto& [value, name] : names)
-                                           if (name == *text)
-                                               return std::invoke(set, static_cast<C&>(o), value);
+                                       if (auto value = names.value(*text))
+                                           return std::invoke(set, static_cast<C&>(o), *value);
                                        throw KeyValueError(className + "." + key + " has no value named \"" + *text + "\"");
                                    }
                                    if (auto number = std::get_if<double>(&v))

@@ -228,11 +228,8 @@ void Storyboard::check() {
         }
         if (!document_.scene(segue.destination))
             fail(segue.at, element, "no scene named \"" + segue.destination + "\"");
-        if (segue.style) {
-            auto& names = ViewController::presentationStyleNames();
-            if (std::none_of(names.begin(), names.end(), [&](auto& n) { return n.second == *segue.style; }))
-                fail(segue.at, element, "\"" + *segue.style + "\" is no presentation style");
-        }
+        if (segue.style && !ViewController::presentationStyleNames().value(*segue.style))
+            fail(segue.at, element, "\"" + *segue.style + "\" is no presentation style");
     };
     struct Walk {
         static void segues(const StoryboardObject& o, const std::function<void(const StoryboardSegueDeclaration&)>& f) {
@@ -351,9 +348,7 @@ void Storyboard::performSegue(ViewController& source, const StoryboardSegueDecla
     auto destination = instantiateViewController(segue.destination);
     std::optional<ModalPresentationStyle> style;
     if (segue.style)
-        for (auto& [value, name] : ViewController::presentationStyleNames())
-            if (name == *segue.style)
-                style = value;
+        style = ViewController::presentationStyleNames().value(*segue.style);
     auto kind = segue.kind == StoryboardSegueDeclaration::Kind::show ? StoryboardSegue::Kind::show
                                                                      : StoryboardSegue::Kind::present;
     auto made = std::make_shared<StoryboardSegue>(segue.identifier, std::static_pointer_cast<ViewController>(source.shared_from_this()),

@@ -1,6 +1,7 @@
 #include "platform/ui/StoryboardParser.h"
 
 #include "platform/foundation/Console.h"
+#include "platform/foundation/EnumNames.h"
 #include "platform/ui/Image.h"
 
 #include <cctype>
@@ -273,7 +274,15 @@ Value StoryboardParser::value() {
     }
 }
 
+// The kinds of value written as a call, name(arguments): each made by one function from the
+// arguments as they were read.
 Value StoryboardParser::call(const Token& name) {
+    using Maker = Value (StoryboardParser::*)(const Token& name, const std::vector<Token>& args) const;
+    static const std::pair<std::string_view, Maker> makers[] = {
+        {"rect", &StoryboardParser::rectValue}, {"point", &StoryboardParser::pointValue},
+        {"size", &StoryboardParser::sizeValue}, {"rgb", &StoryboardParser::rgbValue},
+        {"font", &StoryboardParser::fontValue}, {"image", &StoryboardParser::imageValue},
+    };
     expectSymbol("(");
     std::vector<Token> args;
     while (!isSymbol(")")) {
@@ -284,70 +293,80 @@ Value StoryboardParser::call(const Token& name) {
         args.push_back(next());
     }
     next(); // ')'
-    auto numbers = [&](size_t count, size_t optional = 0) {
-        if (args.size() < count || args.size() > count + optional)
-            fail(name.at, name.text + "() takes " + std::to_string(count) +
-                              (optional ? " or " + std::to_string(count + optional) : std::string()) + " numbers");
-        std::vector<double> v;
-        for (auto& a : args) {
-            if (a.kind != Token::Kind::number)
-                fail(a.at, name.text + "() takes numbers, not " + describe(a.text, false));
-            v.push_back(a.number);
-        }
-        return v;
-    };
-    if (name.text == "rect") {
-        auto v = numbers(4);
-        return gfx::Rect{v[0], v[1], v[2], v[3]};
-    }
-    if (name.text == "point") {
-        auto v = numbers(2);
-        return gfx::Point{v[0], v[1]};
-    }
-    if (name.text == "size") {
-        auto v = numbers(2);
-        return gfx::Size{v[0], v[1]};
-    }
-    if (name.text == "rgb") {
-        auto v = numbers(3, 1);
-        return gfx::Color{v[0] / 255, v[1] / 255, v[2] / 255, v.size() > 3 ? v[3] : 1.0};
-    }
-    if (name.text == "font") {
-        if (args.size() < 2 || args.size() > 3 || args[1].kind != Token::Kind::number)
-            fail(name.at, "font() takes a face, a size and maybe a weight: font(system, 13, bold)");
-        double size = args[1].number;
-        gfx::FontWeight weight = gfx::FontWeight::regular;
-        if (args.size() == 3) {
-            static const std::pair<const char*, gfx::FontWeight> weights[] = {
-                {"ultraLight", gfx::FontWeight::ultraLight}, {"thin", gfx::FontWeight::thin},
-                {"light", gfx::FontWeight::light},           {"regular", gfx::FontWeight::regular},
-                {"medium", gfx::FontWeight::medium},         {"semibold", gfx::FontWeight::semibold},
-                {"bold", gfx::FontWeight::bold},             {"heavy", gfx::FontWeight::heavy},
-                {"black", gfx::FontWeight::black}};
-            auto found = std::find_if(std::begin(weights), std::end(weights),
-                                      [&](auto& w) { return args[2].text == w.first; });
-            if (found == std::end(weights))
-                fail(args[2].at, "\"" + args[2].text + "\" is no font weight");
-            weight = found->second;
-        }
-        if (args[0].kind == Token::Kind::name && args[0].text == "system")
-            return gfx::Font::systemFont(size, weight);
-        if (args[0].kind == Token::Kind::name && args[0].text == "boldSystem")
-            return gfx::Font::boldSystemFont(size);
-        if (args[0].kind == Token::Kind::string)
-            return gfx::Font::namedOrSystem(args[0].text, size);
-        fail(args[0].at, "a font face is system, boldSystem or a family name in quotes");
-    }
-    if (name.text == "image") {
-        if (args.size() != 1 || args[0].kind != Token::Kind::string)
-            fail(name.at, "image() takes the name of a bundle image in quotes");
-        auto image = Image::named(args[0].text);
-        if (!image)
-            foundation::Console::print(fileName_ + ":" + std::to_string(name.at.line) + ": warning: no image named \"" +
-                                       args[0].text + "\" in the bundle");
-        return image;
-    }
+    for (const auto& [kind, make] : makers)
+        if (name.text == kind)
+            return (this->*make)(name, args);
     fail(name.at, "\"" + name.text + "\" is no kind of value (rect, point, size, rgb, font, image)");
+}
+
+std::vector<double> StoryboardParser::numbers(const Token& name, const std::vector<Token>& args, size_t count,
+                                              size_t optional) const {
+    if (args.size() < count || args.size() > count + optional)
+        fail(name.at, name.text + "() takes " + std::to_string(count) +
+                          (optional ? " or " + std::to_string(count + optional) : std::string()) + " numbers");
+    std::vector<double> v;
+    for (auto& a : args) {
+        if (a.kind != Token::Kind::number)
+            fail(a.at, name.text + "() takes numbers, not " + describe(a.text, false));
+        v.push_back(a.number);
+    }
+    return v;
+}
+
+Value StoryboardParser::rectValue(const Token& name, const std::vector<Token>& args) const {
+    auto v = numbers(name, args, 4);
+    return gfx::Rect{v[0], v[1], v[2], v[3]};
+}
+
+Value StoryboardParser::pointValue(const Token& name, const std::vector<Token>& args) const {
+    auto v = numbers(name, args, 2);
+    return gfx::Point{v[0], v[1]};
+}
+
+Value StoryboardParser::sizeValue(const Token& name, const std::vector<Token>& args) const {
+    auto v = numbers(name, args, 2);
+    return gfx::Size{v[0], v[1]};
+}
+
+Value StoryboardParser::rgbValue(const Token& name, const std::vector<Token>& args) const {
+    auto v = numbers(name, args, 3, 1);
+    return gfx::Color{v[0] / 255, v[1] / 255, v[2] / 255, v.size() > 3 ? v[3] : 1.0};
+}
+
+Value StoryboardParser::fontValue(const Token& name, const std::vector<Token>& args) const {
+    static const foundation::EnumNames<gfx::FontWeight> weights = {
+        {gfx::FontWeight::ultraLight, "ultraLight"}, {gfx::FontWeight::thin, "thin"},
+        {gfx::FontWeight::light, "light"},           {gfx::FontWeight::regular, "regular"},
+        {gfx::FontWeight::medium, "medium"},         {gfx::FontWeight::semibold, "semibold"},
+        {gfx::FontWeight::bold, "bold"},             {gfx::FontWeight::heavy, "heavy"},
+        {gfx::FontWeight::black, "black"}};
+    if (args.size() < 2 || args.size() > 3 || args[1].kind != Token::Kind::number)
+        fail(name.at, "font() takes a face, a size and maybe a weight: font(system, 13, bold)");
+    double size = args[1].number;
+    gfx::FontWeight weight = gfx::FontWeight::regular;
+    if (args.size() == 3) {
+        auto named = weights.value(args[2].text);
+        if (!named)
+            fail(args[2].at, "\"" + args[2].text + "\" is no font weight");
+        weight = *named;
+    }
+    if (args[0].kind == Token::Kind::name && args[0].text == "system")
+        return gfx::Font::systemFont(size, weight);
+    if (args[0].kind == Token::Kind::name && args[0].text == "boldSystem")
+        return gfx::Font::boldSystemFont(size);
+    if (args[0].kind == Token::Kind::string)
+        return gfx::Font::namedOrSystem(args[0].text, size);
+    fail(args[0].at, "a font face is system, boldSystem or a family name in quotes");
+}
+
+Value StoryboardParser::imageValue(const Token& name, const std::vector<Token>& args) const {
+    if (args.size() != 1 || args[0].kind != Token::Kind::string)
+        fail(name.at, "image() takes the name of a bundle image in quotes");
+    auto image = Image::named(args[0].text);
+    if (!image)
+        foundation::Console::print(fileName_ + ":" + std::to_string(name.at.line) + ": warning: no image named \"" +
+                                   args[0].text + "\" in the bundle");
+    return image;
 }
 
 } // namespace ui

@@ -63,6 +63,15 @@ private:
     StoryboardSegueDeclaration segue(StoryboardLocation at);
     Value value();
     Value call(const Token& name);
+    // The values written as calls; each fails with the file and line on arguments it cannot take.
+    std::vector<double> numbers(const Token& name, const std::vector<Token>& args, size_t count,
+                                size_t optional = 0) const;
+    Value rectValue(const Token& name, const std::vector<Token>& args) const;
+    Value pointValue(const Token& name, const std::vector<Token>& args) const;
+    Value sizeValue(const Token& name, const std::vector<Token>& args) const;
+    Value rgbValue(const Token& name, const std::vector<Token>& args) const;
+    Value fontValue(const Token& name, const std::vector<Token>& args) const;
+    Value imageValue(const Token& name, const std::vector<Token>& args) const;
 
     std::string_view text_;
     std::string fileName_;
