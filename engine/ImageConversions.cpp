@@ -10,12 +10,11 @@ std::shared_ptr<ui::Image> normalizedOrientation(const std::shared_ptr<ui::Image
     if (!image || image->orientation() == ui::Image::Orientation::up)
         return image;
     gfx::Size size = image->size();
-    if (!ui::ImageCanvas::begin(size, false, image->scale()))
+    const ui::ImageCanvas::Scope canvas(size, false, image->scale());
+    if (!canvas)
         return nullptr;
     image->draw(gfx::Rect(0, 0, size.width, size.height));
-    auto upright = ui::ImageCanvas::imageFromCurrent();
-    ui::ImageCanvas::end();
-    return upright;
+    return canvas.image();
 }
 
 std::shared_ptr<const gfx::Bitmap> makeCGImage(video::PixelBuffer& pixelBuffer) {

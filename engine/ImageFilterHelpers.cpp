@@ -18,11 +18,12 @@ std::shared_ptr<const ui::Image> tinted(const std::shared_ptr<const ui::Image>& 
     if (!image)
         return image;
     const gfx::Size size = image->size();
-    if (!ui::ImageCanvas::begin(size))
+    const ui::ImageCanvas::Scope canvas(size);
+    if (!canvas)
         return image;
     std::shared_ptr<const ui::Image> result;
     if (const auto& bitmap = image->bitmap()) {
-        gfx::BitmapContext& context = *ui::ImageCanvas::current();
+        gfx::BitmapContext& context = canvas.context();
         // Back to the y-up space in which bitmaps are drawn upright.
         context.translateBy(0, size.height);
         context.scaleBy(1, -1);
@@ -32,19 +33,21 @@ std::shared_ptr<const ui::Image> tinted(const std::shared_ptr<const ui::Image>& 
         context.clipToMask(rect, *bitmap);
         context.setFillColor(color);
         context.fill(rect);
-        result = ui::ImageCanvas::imageFromCurrent();
+        result = canvas.image();
     }
-    ui::ImageCanvas::end();
     return result ? result : image;
 }
 
 std::shared_ptr<ui::Image> imageWithColor(const gfx::Color& color, gfx::Size size) {
-    if (!ui::ImageCanvas::begin(size, false, 0))
-        return nullptr;
-    ui::ImageCanvas::current()->setFillColor(color);
-    ui::ImageCanvas::current()->fill(gfx::Rect(0, 0, size.width, size.height));
-    auto image = ui::ImageCanvas::imageFromCurrent();
-    ui::ImageCanvas::end();
+    std::shared_ptr<ui::Image> image;
+    {
+        const ui::ImageCanvas::Scope canvas(size, false, 0);
+        if (!canvas)
+            return nullptr;
+        canvas.context().setFillColor(color);
+        canvas.context().fill(gfx::Rect(0, 0, size.width, size.height));
+        image = canvas.image();
+    }
     if (!image || !image->bitmap())
         return nullptr;
     return ui::Image::make(image->bitmap(), 1);

@@ -9,6 +9,7 @@
 #include "platform/graphics/BitmapContext.h"
 #include "platform/ui/ImageCanvas.h"
 #include "platform/video/BufferOperations.h"
+#include "platform/video/PixelBufferLock.h"
 
 namespace velmira {
 
@@ -38,16 +39,14 @@ std::shared_ptr<PixelBuffer> drawIntoNewBuffer(int width, int height, video::OST
     std::shared_ptr<PixelBuffer> buffer;
     if (PixelBuffer::create(width, height, format, bitmapAttributes(), buffer) != video::kCVReturnSuccess || !buffer)
         return nullptr;
-    if (buffer->lockBaseAddress(LockFlags::none) != video::kCVReturnSuccess)
+    video::PixelBufferLock lock(*buffer, LockFlags::none);
+    if (!lock)
         return nullptr;
     auto context = gfx::BitmapContext::make(buffer->baseAddress(), width, height, 8, buffer->bytesPerRow(),
                                             colorSpace, alphaInfo);
-    if (!context) {
-        buffer->unlockBaseAddress(LockFlags::none);
+    if (!context)
         return nullptr;
-    }
     draw(*context);
-    buffer->unlockBaseAddress(LockFlags::none);
     return buffer;
 }
 
@@ -58,12 +57,11 @@ int truncated(double points) { return points >= 0 && points < 1e9 ? int(points) 
 std::shared_ptr<PixelBuffer> makePixelBuffer(const ui::Image& image, int width, int height, video::OSType format,
                                              gfx::ColorSpace colorSpace, gfx::AlphaInfo alphaInfo) {
     return drawIntoNewBuffer(width, height, format, colorSpace, alphaInfo, [&](gfx::BitmapContext& context) {
-        ui::ImageCanvas::push(std::shared_ptr<gfx::BitmapContext>(&context, [](gfx::BitmapContext*) {}));
+        const ui::ImageCanvas::ContextScope current(std::shared_ptr<gfx::BitmapContext>(&context, [](gfx::BitmapContext*) {}));
         // The image draws top-down: flip so that its top row lands in the buffer's first row.
         context.translateBy(0, height);
         context.scaleBy(1, -1);
         image.draw(gfx::Rect(0, 0, width, height));
-        ui::ImageCanvas::pop();
     });
 }
 
@@ -151,21 +149,20 @@ std::shared_ptr<PixelBuffer> createPixelBufferWithBytes(int width, int height, v
 void resizePixelBuffer(PixelBuffer& source, PixelBuffer& destination, int cropX, int cropY, int cropWidth,
                        int cropHeight, int scaleWidth, int scaleHeight) {
     using foundation::Console;
-    if (source.lockBaseAddress(LockFlags::readOnly) != video::kCVReturnSuccess) {
+    video::PixelBufferLock sourceLock(source, LockFlags::readOnly);
+    if (!sourceLock) {
         Console::print("Error: could not lock source pixel buffer");
         return;
     }
-    if (destination.lockBaseAddress(LockFlags::none) != video::kCVReturnSuccess) {
+    video::PixelBufferLock destinationLock(destination, LockFlags::none);
+    if (!destinationLock) {
         Console::print("Error: could not lock destination pixel buffer");
-        source.unlockBaseAddress(LockFlags::readOnly);
         return;
     }
     auto* sourceBase = static_cast<uint8_t*>(source.baseAddress());
     auto* destinationBase = static_cast<uint8_t*>(destination.baseAddress());
     if (!sourceBase || !destinationBase) {
         Console::print("Error: could not get pixel buffer base address");
-        destination.unlockBaseAddress(LockFlags::none);
-        source.unlockBaseAddress(LockFlags::readOnly);
         return;
     }
     // The regions must lie inside their buffers: a caller's slip must not read or write past them.
@@ -185,8 +182,6 @@ void resizePixelBuffer(PixelBuffer& source, PixelBuffer& destination, int cropX,
     }
     if (error != video::kvImageNoError)
         Console::print("Error: " + std::to_string(error));
-    destination.unlockBaseAddress(LockFlags::none);
-    source.unlockBaseAddress(LockFlags::readOnly);
 }
 
 void resizePixelBuffer(PixelBuffer& source, PixelBuffer& destination, int width, int height) {
@@ -210,7 +205,8 @@ std::shared_ptr<PixelBuffer> resizePixelBuffer(PixelBuffer& source, int width, i
 std::shared_ptr<PixelBuffer> deepCopy(PixelBuffer& source) { return deepCopy(source, compatibilityAttributes()); }
 
 std::shared_ptr<PixelBuffer> deepCopy(PixelBuffer& source, const video::Attributes& attributes) {
-    if (source.lockBaseAddress(LockFlags::readOnly) != video::kCVReturnSuccess)
+    video::PixelBufferLock sourceLock(source, LockFlags::readOnly);
+    if (!sourceLock)
         return nullptr;
     video::Attributes merged = source.attachments(video::AttachmentMode::shouldPropagate);
     for (auto& [key, value] : attributes)
@@ -218,10 +214,11 @@ std::shared_ptr<PixelBuffer> deepCopy(PixelBuffer& source, const video::Attribut
     std::shared_ptr<PixelBuffer> copy;
     if (PixelBuffer::create(source.width(), source.height(), source.pixelFormatType(), merged, copy)
             != video::kCVReturnSuccess
-        || !copy || copy->lockBaseAddress(LockFlags::none) != video::kCVReturnSuccess) {
-        source.unlockBaseAddress(LockFlags::readOnly);
+        || !copy)
         return nullptr;
-    }
+    video::PixelBufferLock copyLock(*copy, LockFlags::none);
+    if (!copyLock)
+        return nullptr;
     auto copyRows = [](const uint8_t* from, size_t fromRowBytes, uint8_t* to, size_t toRowBytes, int rows) {
         size_t length = std::min(fromRowBytes, toRowBytes);
         for (int y = 0; y < rows; ++y)
@@ -241,8 +238,6 @@ std::shared_ptr<PixelBuffer> deepCopy(PixelBuffer& source, const video::Attribut
         if (from && to)
             copyRows(from, source.bytesPerRow(), to, copy->bytesPerRow(), source.height());
     }
-    copy->unlockBaseAddress(LockFlags::none);
-    source.unlockBaseAddress(LockFlags::readOnly);
     return copy;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/graphics/BitmapContext.h"
 #include "platform/video/PixelBufferImage.h"
+#include "platform/video/PixelBufferLock.h"
 
 namespace velmira {
 
@@ -48,16 +49,16 @@ void resizePixelBuffer(video::PixelBuffer& source, int width, int height, video:
         layout = gfx::PixelLayout::bgra();
     else
         return;
-    if (output.lockBaseAddress(video::LockFlags::none) != video::kCVReturnSuccess)
+    video::PixelBufferLock lock(output, video::LockFlags::none);
+    if (!lock)
         return;
     auto target = gfx::BitmapContext::make(output.baseAddress(), output.width(), output.height(), 8,
                                            output.bytesPerRow(), layout.colorSpace, layout.alphaInfo, layout.byteOrder);
-    if (target) {
-        // The rendered rows are top row first; place them at the top of the buffer unchanged.
-        target->setBlendMode(gfx::BlendMode::copy);
-        target->drawImage(*rendered, gfx::Rect(0, output.height() - h, w, h));
-    }
-    output.unlockBaseAddress(video::LockFlags::none);
+    if (!target)
+        return;
+    // The rendered rows are top row first; place them at the top of the buffer unchanged.
+    target->setBlendMode(gfx::BlendMode::copy);
+    target->drawImage(*rendered, gfx::Rect(0, output.height() - h, w, h));
 }
 
 } // namespace velmira

@@ -1,5 +1,7 @@
 #include "engine/ProcessingQueue.h"
 
+#include "platform/foundation/EnumErrorCategory.h"
+
 namespace velmira {
 
 foundation::SerialQueue& processingQueue() {
@@ -9,29 +11,11 @@ foundation::SerialQueue& processingQueue() {
     return *queue;
 }
 
-namespace {
-class ProcessorFailureCategory : public std::error_category {
-public:
-    const char* name() const noexcept override { return "processor"; }
-    std::string message(int value) const override {
-        switch (static_cast<ProcessorFailure>(value)) {
-        case ProcessorFailure::unexpectedException:
-            return "The processor failed unexpectedly";
-        case ProcessorFailure::noImage:
-            return "The processor produced no image";
-        }
-        return "Unknown processor failure";
-    }
-};
-} // namespace
-
-const std::error_category& processorFailureCategory() {
-    static const ProcessorFailureCategory category;
-    return category;
-}
-
 std::error_code make_error_code(ProcessorFailure failure) {
-    return {static_cast<int>(failure), processorFailureCategory()};
+    static const foundation::EnumErrorCategory<ProcessorFailure> category(
+        "processor", {{ProcessorFailure::unexpectedException, "The processor failed unexpectedly"},
+                      {ProcessorFailure::noImage, "The processor produced no image"}});
+    return category.code(failure);
 }
 
 } // namespace velmira

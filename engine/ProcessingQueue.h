@@ -14,7 +14,8 @@
 // are released before the completion is queued, so a processor lives exactly as long as its work.
 //
 // A body may return a ProcessorResult, or an image (success), or throw: an exception never
-// leaves the work item but becomes a failure result (a std::system_error keeps its code).
+// leaves the work item but becomes a failure result (guardedResult() below). A processor's steps
+// throw a StepError when they fail (engine/StepError.h).
 #include "platform/foundation/MainQueue.h"
 #include "platform/foundation/SerialQueue.h"
 
@@ -40,7 +41,6 @@ enum class ProcessorFailure {
     unexpectedException = 1, // the body threw something that is not a std::system_error
     noImage,                 // the body reported success without an image
 };
-const std::error_category& processorFailureCategory();
 std::error_code make_error_code(ProcessorFailure failure);
 } // namespace velmira
 template <>
@@ -93,9 +93,12 @@ private:
 template <class Image>
 using ProcessorCompletion = std::function<void(ProcessorResult<Image>)>;
 
-namespace detail {
+// Runs BODY and gives its outcome as a result: what it returns (a ProcessorResult, or an image
+// for a success), or what it throws as a failure. A std::system_error (a StepError, the model
+// runtime's ml::Error) keeps its code and text; running out of memory is errc::not_enough_memory;
+// anything else is ProcessorFailure::unexpectedException. Never throws.
 template <class Image, class Body>
-ProcessorResult<Image> runGuarded(Body& body) {
+ProcessorResult<Image> guardedResult(Body&& body) {
     try {
         if constexpr (std::is_convertible_v<std::invoke_result_t<Body&>, ProcessorResult<Image>>)
             return body();
@@ -111,7 +114,6 @@ ProcessorResult<Image> runGuarded(Body& body) {
         return ProcessorResult<Image>::failure({ProcessorFailure::unexpectedException});
     }
 }
-} // namespace detail
 
 // Runs one request by the contract above. PROCESSOR keeps the processor object alive for the
 // run (pass shared_from_this(), or null for a free function).
@@ -119,7 +121,7 @@ template <class Image, class Body>
 void runOnProcessingQueue(std::shared_ptr<const void> processor, Body body, ProcessorCompletion<Image> completion) {
     auto work = std::make_shared<std::optional<Body>>(std::move(body));
     processingQueue().async([processor = std::move(processor), work, completion = std::move(completion)]() mutable {
-        ProcessorResult<Image> result = detail::runGuarded<Image>(**work);
+        ProcessorResult<Image> result = guardedResult<Image>(**work);
         work->reset();     // the input image and whatever else the body held
         processor.reset(); // the processor object: its work is done
         foundation::mainQueue().async(

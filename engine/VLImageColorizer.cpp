@@ -3,16 +3,16 @@
 #include "engine/MultiArrayImage.h"
 #include "engine/MultiArrayShapes.h"
 #include "engine/PixelBufferConversions.h"
+#include "engine/StepError.h"
 #include "engine/colorizer_core.h"
 #include "engine/colorizer_tail.h"
 
+#include "platform/foundation/EnumErrorCategory.h"
 #include "platform/graphics/BitmapContext.h"
-#include "platform/ml/ErrorCategory.h"
 #include "platform/ui/ImageCanvas.h"
 #include "platform/video/PixelBufferImage.h"
 
 #include <cmath>
-#include <exception>
 #include <string>
 
 namespace velmira {
@@ -27,8 +27,8 @@ constexpr float colourMax = 255;
 
 // Red, green, blue and a fourth byte that is not read: how pixels known to be opaque are marked,
 // so that drawing them converts them straight into the target instead of compositing them.
-const gfx::PixelLayout opaqueRGBA{gfx::ColorSpace::deviceRGB, gfx::AlphaInfo::noneSkipLast,
-                                  gfx::ByteOrder::defaultOrder};
+const gfx::PixelLayout opaqueRGBA{gfx::ColorSpace::deviceRGB, gfx::kCGImageAlphaNoneSkipLast,
+                                  gfx::kCGBitmapByteOrderDefault};
 
 // The same pixels marked opaque. Only for bitmaps whose alpha is 255 throughout.
 std::shared_ptr<const gfx::Bitmap> markedOpaque(const std::shared_ptr<const gfx::Bitmap>& bitmap) {
@@ -36,35 +36,6 @@ std::shared_ptr<const gfx::Bitmap> markedOpaque(const std::shared_ptr<const gfx:
         return bitmap;
     return gfx::Bitmap::wrap(bitmap->width(), bitmap->height(), opaqueRGBA, bitmap->sharedData(),
                              bitmap->bytesPerRow());
-}
-
-class ColorizerErrorCategory : public std::error_category {
-public:
-    const char* name() const noexcept override { return "ColorizerError"; }
-    std::string message(int value) const override {
-        if (value == 1 || value == 2)
-            return caseName(static_cast<ColorizerError>(value - 1));
-        return "unknown ColorizerError";
-    }
-};
-
-// VALUE itself, or ERROR thrown when it is empty.
-template <class Value>
-Value required(Value value, ColorizerError error) {
-    if (!value)
-        throw error;
-    return value;
-}
-
-// Runs one step of the pipeline; anything it throws besides a ColorizerError (no memory for a
-// photo-sized buffer, a refused multi-array, a model error) becomes ERROR.
-template <class Step>
-auto step(ColorizerError error, Step&& body) {
-    try {
-        return body();
-    } catch (const std::exception&) {
-        throw error;
-    }
 }
 
 // Scales the whole of SOURCE into a new WIDTH x HEIGHT buffer of its format carrying its
@@ -88,17 +59,11 @@ std::shared_ptr<ui::Image> imageOfOutput(const std::optional<ml::FeatureValue>& 
 
 } // namespace
 
-const char* caseName(ColorizerError error) {
-    return error == ColorizerError::preprocessFailure ? "preprocessFailure" : "postprocessFailure";
-}
-
-const std::error_category& colorizerErrorCategory() {
-    static const ColorizerErrorCategory category;
-    return category;
-}
-
 std::error_code make_error_code(ColorizerError error) {
-    return {static_cast<int>(error) + 1, colorizerErrorCategory()};
+    static const foundation::EnumErrorCategory<ColorizerError> category(
+        "ColorizerError", {{ColorizerError::preprocessFailure, "preprocessFailure"},
+                           {ColorizerError::postprocessFailure, "postprocessFailure"}});
+    return category.code(error);
 }
 
 std::optional<TileGrid> tiles(const ui::Image& image, double width, double height) {
@@ -129,18 +94,16 @@ std::shared_ptr<ui::Image> mergeTiles(const TileGrid& grid, double width, double
         if (row.size() < columns)
             return nullptr;
     const gfx::Size first = grid.front().front()->size();
-    if (!ui::ImageCanvas::begin({width, height}, false, 1))
+    const ui::ImageCanvas::Scope canvas({width, height}, false, 1);
+    if (!canvas)
         return nullptr;
-    struct CloseCanvas {
-        ~CloseCanvas() { ui::ImageCanvas::end(); }
-    } close;
     for (size_t r = 0; r < grid.size(); ++r)
         for (size_t c = 0; c < columns; ++c) {
             const auto& tile = *grid[r][c];
             const gfx::Size size = tile.size();
             tile.draw(gfx::Rect{first.width * double(c), first.height * double(r), size.width, size.height});
         }
-    return ui::ImageCanvas::imageFromCurrent();
+    return canvas.image();
 }
 
 std::shared_ptr<ui::Image> redrawnRGBA(const ui::Image& image) {
@@ -154,7 +117,7 @@ std::shared_ptr<ui::Image> redrawnRGBA(const ui::Image& image) {
     const size_t bytesPerRow = 4 * size_t(width);
     const auto pixels = std::make_shared<uint8_t[]>(bytesPerRow * size_t(height)); // cleared
     auto context = gfx::BitmapContext::make(pixels.get(), width, height, 8, bytesPerRow, gfx::ColorSpace::deviceRGB,
-                                            gfx::AlphaInfo::premultipliedLast);
+                                            gfx::kCGImageAlphaPremultipliedLast);
     if (!context)
         return nullptr;
     // Drawn top-down through the image, so that a photo stored sideways comes out upright.
@@ -170,16 +133,9 @@ std::shared_ptr<ui::Image> redrawnRGBA(const ui::Image& image) {
 void VLImageColorizer::colorizeImage(std::shared_ptr<const ui::Image> image, ProcessorCompletion<ui::Image> completion) {
     runOnProcessingQueue<ui::Image>(
         shared_from_this(),
-        [self = this, image = std::move(image)]() -> ProcessorResult<ui::Image> {
-            try {
-                if (!image) // nothing to redraw: fails where redrawing it would
-                    throw ColorizerError::preprocessFailure;
-                return ProcessorResult<ui::Image>::success(self->colorize(*image));
-            } catch (ColorizerError error) {
-                return ProcessorResult<ui::Image>::failure(error);
-            } catch (const ml::Error& error) { // the core's own load or prediction error
-                return ProcessorResult<ui::Image>::failure({ml::make_error_code(error.code()), error.description()});
-            }
+        [self = this, image = std::move(image)] {
+            // Nothing to redraw fails where redrawing it would.
+            return self->colorize(*required(image, ColorizerError::preprocessFailure));
         },
         std::move(completion));
 }
@@ -204,7 +160,7 @@ std::shared_ptr<ui::Image> VLImageColorizer::colorize(const ui::Image& image) {
 
 VLImageColorizer::Preprocessed VLImageColorizer::preprocessForColorizing(const ui::Image& image) {
     constexpr auto error = ColorizerError::preprocessFailure;
-    return step(error, [&] {
+    return runStep(error, [&] {
         const auto redrawn = required(redrawnRGBA(image), error);
         auto grid = required(tiles(*redrawn, tileSide, tileSide), error);
         const auto photoBuffer = required(pixelBuffer(*redrawn), error);
@@ -217,7 +173,7 @@ VLImageColorizer::Preprocessed VLImageColorizer::preprocessForColorizing(const u
 TileGrid VLImageColorizer::upscaleSmallResult(const std::shared_ptr<ml::MultiArray>& array, double width,
                                               double height) {
     constexpr auto error = ColorizerError::preprocessFailure;
-    return step(error, [&] {
+    return runStep(error, [&] {
         const auto planes = required(array ? squeezed(array) : nullptr, error);
         const auto smallImage =
             required(ui::Image::make(required(cgImageFromPlanarFloat(*planes, colourMin, colourMax), error), 1), error);
@@ -225,7 +181,7 @@ TileGrid VLImageColorizer::upscaleSmallResult(const std::shared_ptr<ml::MultiArr
         const auto bigBuffer = resized(*smallBuffer, int(width), int(height), error);
         std::shared_ptr<const gfx::Bitmap> bitmap;
         if (video::createImageFromPixelBuffer(*bigBuffer, bitmap) != video::kCVReturnSuccess)
-            throw error;
+            throw StepError(error);
         const auto colourImage = required(ui::Image::make(required(std::move(bitmap), error), 1), error);
         return std::move(*required(tiles(*colourImage, tileSide, tileSide), error));
     });
@@ -234,10 +190,10 @@ TileGrid VLImageColorizer::upscaleSmallResult(const std::shared_ptr<ml::MultiArr
 std::shared_ptr<ui::Image> VLImageColorizer::colorizeTiles(const TileGrid& sourceTiles, const TileGrid& colourTiles,
                                                            double width, double height) {
     constexpr auto error = ColorizerError::postprocessFailure;
-    return step(error, [&] {
+    return runStep(error, [&] {
         if (sourceTiles.empty() || sourceTiles.size() != colourTiles.size() ||
             sourceTiles.front().size() != colourTiles.front().size())
-            throw error;
+            throw StepError(error);
         const size_t rows = sourceTiles.size(), columns = sourceTiles.front().size();
         TileGrid finalTiles;
         finalTiles.reserve(rows);

@@ -29,10 +29,7 @@
 namespace velmira {
 
 enum class ColorizerError : int { preprocessFailure = 0, postprocessFailure = 1 };
-// The case name: "preprocessFailure" or "postprocessFailure".
-const char* caseName(ColorizerError error);
-const std::error_category& colorizerErrorCategory();
-// As an error code the value is the raw value plus one, so that no case reads as "no error".
+// Category "ColorizerError"; a code's message is the case name ("preprocessFailure").
 std::error_code make_error_code(ColorizerError error);
 } // namespace velmira
 template <>
@@ -62,10 +59,10 @@ public:
     // The completion runs once on the main queue with the colour image or the error.
     void colorizeImage(std::shared_ptr<const ui::Image> image, ProcessorCompletion<ui::Image> completion);
 
-    // The whole pipeline, synchronous. Throws ColorizerError, or the core's ml::Error.
+    // The whole pipeline, synchronous. Throws a StepError of a ColorizerError, or the core's ml::Error.
     std::shared_ptr<ui::Image> colorize(const ui::Image& image);
 
-    // The steps of colorize(), each throwing the one ColorizerError named.
+    // The steps of colorize(), each throwing a StepError of the one ColorizerError named.
     struct Preprocessed {
         TileGrid sourceTiles;                            // of the RGBA-redrawn photo
         std::shared_ptr<video::PixelBuffer> smallBuffer; // the whole photo squeezed into 256 x 256

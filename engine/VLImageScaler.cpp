@@ -1,10 +1,12 @@
 #include "engine/VLImageScaler.h"
 
 #include "engine/PixelBufferConversions.h"
+#include "engine/StepError.h"
 #include "engine/sr_heavy.h"
 #include "engine/sr_light.h"
 
 #include "platform/foundation/Console.h"
+#include "platform/foundation/EnumErrorCategory.h"
 #include "platform/ui/ImageCanvas.h"
 #include "platform/video/PixelBufferImage.h"
 
@@ -14,43 +16,26 @@ namespace velmira {
 
 namespace {
 
-class ImageScalerErrorCategory : public std::error_category {
-public:
-    const char* name() const noexcept override { return "ImageScalerError"; }
-    std::string message(int value) const override {
-        if (value == 1 || value == 2)
-            return caseName(static_cast<ImageScalerError>(value - 1));
-        return "unknown ImageScalerError";
-    }
-};
-
-// Draws IMAGE stretched over a new canvas of SIZE points at scale 1; the canvas is closed on
-// every path. Nothing when no canvas can be made or it yields no image.
+// Draws IMAGE stretched over a new canvas of SIZE points at scale 1. Nothing when no canvas can
+// be made or it yields no image.
 std::shared_ptr<ui::Image> redrawn(const ui::Image& image, gfx::Size size) {
-    if (!ui::ImageCanvas::begin(size, false, 1.0))
+    const ui::ImageCanvas::Scope canvas(size, false, 1.0);
+    if (!canvas)
         return nullptr;
-    struct CloseCanvas {
-        ~CloseCanvas() { ui::ImageCanvas::end(); }
-    } close;
     image.draw(gfx::Rect{0, 0, size.width, size.height});
-    return ui::ImageCanvas::imageFromCurrent();
+    return canvas.image();
 }
 
-// Loads MODEL for this one prediction and reads its "activation_out" image.
+// Loads MODEL for this one prediction and reads its "activation_out" image. The model's own
+// error is dropped: any load or prediction failure is a preprocess one.
 template <class Model, class Input>
 std::shared_ptr<video::PixelBuffer> predictWith(std::shared_ptr<video::PixelBuffer> buffer) {
-    const Input input(std::move(buffer));
-    std::optional<ml::FeatureValue> value;
-    try {
+    constexpr auto error = ImageScalerError::preprocessFailure;
+    return runStep(error, [&] {
         const Model model(ml::ModelConfiguration{});
-        value = model.prediction(input, ml::PredictionOptions{}).featureValue("activation_out");
-    } catch (const std::exception&) {
-        // The framework's own error is dropped: any load or prediction failure is a preprocess one.
-        throw ImageScalerError::preprocessFailure;
-    }
-    if (!value || !value->imageBufferValue())
-        throw ImageScalerError::preprocessFailure;
-    return value->imageBufferValue();
+        const auto value = model.prediction(Input(std::move(buffer)), ml::PredictionOptions{}).featureValue("activation_out");
+        return required(value ? value->imageBufferValue() : nullptr, error);
+    });
 }
 
 } // namespace
@@ -61,17 +46,11 @@ std::optional<ScalerOption> scalerOptionFromRawValue(int rawValue) {
     return std::nullopt;
 }
 
-const char* caseName(ImageScalerError error) {
-    return error == ImageScalerError::preprocessFailure ? "preprocessFailure" : "postprocessFailure";
-}
-
-const std::error_category& imageScalerErrorCategory() {
-    static const ImageScalerErrorCategory category;
-    return category;
-}
-
 std::error_code make_error_code(ImageScalerError error) {
-    return {static_cast<int>(error) + 1, imageScalerErrorCategory()};
+    static const foundation::EnumErrorCategory<ImageScalerError> category(
+        "ImageScalerError", {{ImageScalerError::preprocessFailure, "preprocessFailure"},
+                             {ImageScalerError::postprocessFailure, "postprocessFailure"}});
+    return category.code(error);
 }
 
 const gfx::Size& scalerInputSize() {
@@ -85,8 +64,9 @@ void VLImageScaler::scaleImage(std::shared_ptr<const ui::Image> image, ScalerOpt
         shared_from_this(),
         [self = this, image = std::move(image), option] {
             if (!image) { // nothing to draw: fails where drawing it would
-                foundation::Console::print(caseName(ImageScalerError::preprocessFailure));
-                return ProcessorResult<ui::Image>::failure(ImageScalerError::preprocessFailure);
+                const ProcessorError error(ImageScalerError::preprocessFailure);
+                foundation::Console::print(error.localizedDescription());
+                return ProcessorResult<ui::Image>::failure(error);
             }
             return self->scale(*image, option);
         },
@@ -94,26 +74,22 @@ void VLImageScaler::scaleImage(std::shared_ptr<const ui::Image> image, ScalerOpt
 }
 
 ProcessorResult<ui::Image> VLImageScaler::scale(const ui::Image& image, ScalerOption option) {
-    try {
+    auto result = guardedResult<ui::Image>([&] {
         auto buffer = preprocessForScaling(image);
         auto output = predictSuperResolution(std::move(buffer), option);
-        return ProcessorResult<ui::Image>::success(redrawToInputSize(*output, image.size()));
-    } catch (ImageScalerError error) {
-        foundation::Console::print(caseName(error));
-        return ProcessorResult<ui::Image>::failure(error);
-    }
+        return redrawToInputSize(*output, image.size());
+    });
+    if (const auto* error = result.error())
+        foundation::Console::print(error->localizedDescription());
+    return result;
 }
 
 std::shared_ptr<video::PixelBuffer> VLImageScaler::preprocessForScaling(const ui::Image& image) {
-    std::shared_ptr<video::PixelBuffer> buffer;
-    try {
-        if (const auto square = redrawn(image, scalerInputSize()))
-            buffer = pixelBuffer(*square);
-    } catch (const std::exception&) { // no memory for the square, for instance
-    }
-    if (!buffer)
-        throw ImageScalerError::preprocessFailure;
-    return buffer;
+    constexpr auto error = ImageScalerError::preprocessFailure;
+    return runStep(error, [&] { // no memory for the square, for instance
+        const auto square = required(redrawn(image, scalerInputSize()), error);
+        return required(pixelBuffer(*square), error);
+    });
 }
 
 std::shared_ptr<video::PixelBuffer> VLImageScaler::predictSuperResolution(std::shared_ptr<video::PixelBuffer> buffer,
@@ -124,18 +100,14 @@ std::shared_ptr<video::PixelBuffer> VLImageScaler::predictSuperResolution(std::s
 }
 
 std::shared_ptr<ui::Image> VLImageScaler::redrawToInputSize(video::PixelBuffer& output, gfx::Size size) {
-    std::shared_ptr<ui::Image> result;
-    try {
+    constexpr auto error = ImageScalerError::postprocessFailure;
+    return runStep(error, [&] { // no memory for a photo-sized canvas, for instance
         std::shared_ptr<const gfx::Bitmap> bitmap;
-        if (video::createImageFromPixelBuffer(output, bitmap) != video::kCVReturnSuccess || !bitmap)
-            throw ImageScalerError::postprocessFailure;
-        if (const auto modelImage = ui::Image::make(std::move(bitmap), 1.0))
-            result = redrawn(*modelImage, size);
-    } catch (const std::exception&) { // no memory for a photo-sized canvas, for instance
-    }
-    if (!result)
-        throw ImageScalerError::postprocessFailure;
-    return result;
+        if (video::createImageFromPixelBuffer(output, bitmap) != video::kCVReturnSuccess)
+            throw StepError(error);
+        const auto modelImage = required(ui::Image::make(required(std::move(bitmap), error), 1.0), error);
+        return required(redrawn(*modelImage, size), error);
+    });
 }
 
 } // namespace velmira

@@ -3,7 +3,8 @@
 // (the photo stretched into it); its output is stretched back to the photo's size in points, at
 // scale 1. A run follows the processor contract (engine/ProcessingQueue.h): entered on the main
 // thread, worked on processingQueue, completed once on the main queue. A failed run prints one
-// console line, the error's case name, and completes with that ImageScalerError.
+// console line, the error's case name, and completes with that ImageScalerError; anything that
+// goes wrong inside a step (the model's own error included) is that step's case.
 #include "engine/ProcessingQueue.h"
 
 #include "platform/graphics/Geometry.h"
@@ -22,10 +23,7 @@ enum class ScalerOption : int { low = 0, high = 1 };
 std::optional<ScalerOption> scalerOptionFromRawValue(int rawValue);
 
 enum class ImageScalerError : int { preprocessFailure = 0, postprocessFailure = 1 };
-// The case name: "preprocessFailure" or "postprocessFailure".
-const char* caseName(ImageScalerError error);
-const std::error_category& imageScalerErrorCategory();
-// As an error code the value is the raw value plus one, so that no case reads as "no error".
+// Category "ImageScalerError"; a code's message is the case name ("preprocessFailure").
 std::error_code make_error_code(ImageScalerError error);
 } // namespace velmira
 template <>
@@ -44,7 +42,7 @@ public:
     // The synchronous body; never throws.
     ProcessorResult<ui::Image> scale(const ui::Image& image, ScalerOption option);
 
-    // The steps of the body; each throws an ImageScalerError.
+    // The steps of the body; each throws a StepError of one ImageScalerError.
     // The image stretched to a 512 x 512 32ARGB buffer.
     std::shared_ptr<video::PixelBuffer> preprocessForScaling(const ui::Image& image);
     // The model's output buffer (sr_heavy for high, sr_light for low), loaded for this call only.

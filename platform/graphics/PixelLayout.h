@@ -32,11 +32,15 @@ enum class ByteOrder : uint32_t {
     big32 = 4u << 12,
 };
 
+// The platform's names for the values above, as the application spells them.
 inline constexpr AlphaInfo kCGImageAlphaNone = AlphaInfo::none;
 inline constexpr AlphaInfo kCGImageAlphaPremultipliedLast = AlphaInfo::premultipliedLast;
 inline constexpr AlphaInfo kCGImageAlphaPremultipliedFirst = AlphaInfo::premultipliedFirst;
 inline constexpr AlphaInfo kCGImageAlphaNoneSkipFirst = AlphaInfo::noneSkipFirst;
 inline constexpr AlphaInfo kCGImageAlphaNoneSkipLast = AlphaInfo::noneSkipLast;
+inline constexpr ByteOrder kCGBitmapByteOrderDefault = ByteOrder::defaultOrder;
+inline constexpr ByteOrder kCGBitmapByteOrder32Little = ByteOrder::little32;
+inline constexpr ByteOrder kCGBitmapByteOrder32Big = ByteOrder::big32;
 
 struct PixelLayout {
     ColorSpace colorSpace = ColorSpace::deviceRGB;

@@ -32,4 +32,7 @@ const std::error_category& errorCategory() {
 
 std::error_code make_error_code(Error::Code code) { return {static_cast<int>(code) + 1, errorCategory()}; }
 
+Error::Error(Code code, const std::string& description)
+    : std::system_error(make_error_code(code)), code_(code), description_(description) {}
+
 } // namespace ml

@@ -9,6 +9,8 @@ namespace ui {
 
 namespace {
 
+// A canvas (isCanvas), a pushed context, or a failed begin(): a canvas without a context, kept
+// so that its end() has something of its own to close.
 struct Entry {
     std::shared_ptr<gfx::BitmapContext> context;
     double scale = 1;
@@ -52,14 +54,13 @@ double resolvedScale(double scale) { return scale > 0 ? scale : Screen::main().s
 bool ImageCanvas::begin(gfx::Size size, bool opaque, double scale) {
     scale = resolvedScale(scale);
     auto context = makeCanvasContext(size, scale);
-    if (!context)
-        return false;
+    const bool made = context != nullptr;
     stack().push_back({std::move(context), scale, opaque, true});
-    return true;
+    return made;
 }
 
 std::shared_ptr<Image> ImageCanvas::imageFromCurrent() {
-    if (stack().empty() || !stack().back().isCanvas)
+    if (stack().empty() || !stack().back().isCanvas || !stack().back().context)
         return nullptr;
     return imageOf(stack().back());
 }

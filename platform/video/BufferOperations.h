@@ -2,6 +2,8 @@
 // Operations on raw pixel regions in memory (the platform's vImage): smooth scaling of 8-bit
 // four-channel pixels and conversion of three float planes to interleaved bytes. A region is a
 // pointer, a size and a row stride in bytes; nothing is allocated for the caller.
+#include "platform/video/Constants.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -13,17 +15,6 @@ struct ImageBuffer {
     size_t width = 0;
     size_t rowBytes = 0;
 };
-
-using ImageError = long;
-inline constexpr ImageError kvImageNoError = 0;
-inline constexpr ImageError kvImageRoiLargerThanInputBuffer = -21766;
-inline constexpr ImageError kvImageMemoryAllocationError = -21771;
-inline constexpr ImageError kvImageNullPointerArgument = -21772;
-inline constexpr ImageError kvImageInvalidParameter = -21773;
-inline constexpr ImageError kvImageBufferSizeMismatch = -21774;
-inline constexpr ImageError kvImageUnknownFlagsBit = -21775;
-
-inline constexpr uint32_t kvImageNoFlags = 0;
 
 // Scales the source region into the whole destination region, the four channels alike (so any
 // channel order works). Shrinking averages; enlarging interpolates (gfx::Resampler). An empty

@@ -19,42 +19,9 @@
 #include <string>
 
 #include "platform/video/Attributes.h"
+#include "platform/video/Constants.h"
 
 namespace video {
-
-using OSType = uint32_t;
-using CVReturn = int32_t;
-
-constexpr OSType fourCharacterCode(const char (&code)[5]) {
-    return OSType(uint8_t(code[0])) << 24 | OSType(uint8_t(code[1])) << 16 | OSType(uint8_t(code[2])) << 8
-         | OSType(uint8_t(code[3]));
-}
-
-inline constexpr OSType kCVPixelFormatType_32ARGB = 32;
-inline constexpr OSType kCVPixelFormatType_32BGRA = fourCharacterCode("BGRA");
-inline constexpr OSType kCVPixelFormatType_OneComponent8 = fourCharacterCode("L008");
-// Two planes: luma (one byte per pixel), then interleaved Cb, Cr at half width and height.
-inline constexpr OSType kCVPixelFormatType_420YpCbCr8BiPlanarVideoRange = fourCharacterCode("420v");
-
-inline constexpr CVReturn kCVReturnSuccess = 0;
-inline constexpr CVReturn kCVReturnError = -6660;
-inline constexpr CVReturn kCVReturnInvalidArgument = -6661;
-inline constexpr CVReturn kCVReturnAllocationFailed = -6662;
-inline constexpr CVReturn kCVReturnInvalidPixelFormat = -6680;
-inline constexpr CVReturn kCVReturnInvalidSize = -6681;
-
-// Attribute keys that creation accepts and keeps.
-inline const std::string kCVPixelBufferCGImageCompatibilityKey = "CGImageCompatibility";
-inline const std::string kCVPixelBufferCGBitmapContextCompatibilityKey = "CGBitmapContextCompatibility";
-inline const std::string kCVPixelBufferMetalCompatibilityKey = "MetalCompatibility";
-inline const std::string kCVPixelBufferOpenGLCompatibilityKey = "OpenGLCompatibility";
-inline const std::string kCVPixelBufferIOSurfacePropertiesKey = "IOSurfaceProperties";
-inline const std::string kCVPixelBufferIOSurfaceOpenGLESTextureCompatibilityKey = "IOSurfaceOpenGLESTextureCompatibility";
-inline const std::string kCVPixelBufferIOSurfaceOpenGLESFBOCompatibilityKey = "IOSurfaceOpenGLESFBOCompatibility";
-inline const std::string kCVPixelBufferIOSurfaceCoreAnimationCompatibilityKey = "IOSurfaceCoreAnimationCompatibility";
-
-enum class LockFlags : uint32_t { none = 0, readOnly = 1 };
-inline constexpr LockFlags kCVPixelBufferLock_ReadOnly = LockFlags::readOnly;
 
 enum class AttachmentMode { shouldNotPropagate = 0, shouldPropagate = 1 };
 

@@ -1,12 +1,15 @@
 #include "platform/video/PixelBufferImage.h"
 
+#include "platform/video/PixelBufferLock.h"
+
 #include <opencv2/imgproc.hpp>
 
 namespace video {
 
 CVReturn createImageFromPixelBuffer(PixelBuffer& buffer, std::shared_ptr<const gfx::Bitmap>& image) {
     image.reset();
-    if (buffer.lockBaseAddress(LockFlags::readOnly) != kCVReturnSuccess)
+    PixelBufferLock lock(buffer, LockFlags::readOnly);
+    if (!lock)
         return kCVReturnError;
     int width = buffer.width(), height = buffer.height();
     std::shared_ptr<const gfx::Bitmap> made;
@@ -39,7 +42,6 @@ CVReturn createImageFromPixelBuffer(PixelBuffer& buffer, std::shared_ptr<const g
     default:
         break;
     }
-    buffer.unlockBaseAddress(LockFlags::readOnly);
     if (!made)
         return kCVReturnAllocationFailed;
     image = std::move(made);

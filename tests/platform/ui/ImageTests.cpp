@@ -56,6 +56,7 @@ TEST(ImageCanvas, DrawsTopDownAndGivesAnImageAtItsScale) {
 
     EXPECT_FALSE(ui::ImageCanvas::begin({0, 10}, false, 1));
     EXPECT_EQ(ui::ImageCanvas::imageFromCurrent(), nullptr);
+    ui::ImageCanvas::end();
 
     // Scale 0 means the screen's; the renderer closes its canvas itself.
     auto rendered = ui::ImageCanvas::render({10, 10}, true, 0, [](gfx::BitmapContext& context) {
@@ -66,6 +67,36 @@ TEST(ImageCanvas, DrawsTopDownAndGivesAnImageAtItsScale) {
     EXPECT_EQ(rendered->bitmap()->width(), 30);
     EXPECT_FALSE(rendered->bitmap()->layout().hasAlpha()) << "an opaque canvas gives an opaque image";
     EXPECT_EQ(ui::ImageCanvas::current(), nullptr);
+}
+
+// A failed begin() is closed by its own end(): the outer canvas stays open and current, and
+// nothing is drawn into it meanwhile. A scope closes its canvas also when drawing throws.
+TEST(ImageCanvas, ScopesPairBeginAndEndOnEveryPath) {
+    ui::ImageCanvas::Scope outer({2, 2}, false, 1);
+    ASSERT_TRUE(outer);
+    gfx::BitmapContext* outerContext = ui::ImageCanvas::current();
+    {
+        ui::ImageCanvas::Scope tooSmall({0, 10}, false, 1);
+        EXPECT_FALSE(tooSmall);
+        EXPECT_EQ(ui::ImageCanvas::current(), nullptr) << "no drawing lands in the outer canvas";
+        EXPECT_EQ(ui::ImageCanvas::imageFromCurrent(), nullptr);
+    }
+    EXPECT_EQ(ui::ImageCanvas::current(), outerContext);
+    EXPECT_FALSE(ui::ImageCanvas::begin({-1, 1}, false, 1));
+    ui::ImageCanvas::end();
+    EXPECT_EQ(ui::ImageCanvas::current(), outerContext) << "the plain calls pair the same way";
+
+    EXPECT_THROW(
+        {
+            ui::ImageCanvas::Scope canvas({4, 4}, false, 1);
+            const ui::ImageCanvas::ContextScope pushed(
+                std::shared_ptr<gfx::BitmapContext>(outerContext, [](gfx::BitmapContext*) {}));
+            throw std::runtime_error("drawing failed");
+        },
+        std::runtime_error);
+    EXPECT_EQ(ui::ImageCanvas::current(), outerContext);
+    ASSERT_TRUE(outer.image());
+    EXPECT_EQ(outer.image()->size(), (gfx::Size{2, 2}));
 }
 
 TEST(Image, FilesKeepTheirOrientationAndEncodeUpright) {

@@ -1,6 +1,7 @@
 // Pixel buffers: formats and padding, locking rules, caller memory, attachments.
 #include "platform/video/PixelBuffer.h"
 #include "platform/video/PixelBufferImage.h"
+#include "platform/video/PixelBufferLock.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +45,26 @@ TEST(PixelBuffer, MemoryIsReachableOnlyWhileLockedAndWritingIsExclusive) {
     EXPECT_EQ(buffer->unlockBaseAddress(LockFlags::readOnly), kCVReturnError) << "flags must match";
     EXPECT_EQ(buffer->unlockBaseAddress(LockFlags::none), kCVReturnSuccess);
     EXPECT_FALSE(buffer->isLocked());
+}
+
+// The lock scope unlocks what it locked, with its flags, also when the block throws; a lock it
+// did not get it leaves alone.
+TEST(PixelBuffer, LockScopeReleasesOnEveryWayOut) {
+    std::shared_ptr<PixelBuffer> buffer;
+    PixelBuffer::create(4, 4, kCVPixelFormatType_32BGRA, {}, buffer);
+    EXPECT_THROW(
+        {
+            PixelBufferLock reading(*buffer, LockFlags::readOnly);
+            EXPECT_TRUE(reading);
+            PixelBufferLock writing(*buffer, LockFlags::none);
+            EXPECT_FALSE(writing) << "no writer while reading";
+            EXPECT_EQ(writing.status(), kCVReturnError);
+            throw std::runtime_error("reading failed");
+        },
+        std::runtime_error);
+    EXPECT_FALSE(buffer->isLocked());
+    PixelBufferLock writing(*buffer, LockFlags::none);
+    EXPECT_TRUE(writing) << "the readers' lock is gone";
 }
 
 TEST(PixelBuffer, CallerMemoryIsReleasedOnceWithTheBuffer) {
