@@ -1,36 +1,36 @@
 #include "platform/photos/AuthorizationStatus.h"
 
-#include <array>
-#include <utility>
+#include "platform/foundation/EnumNames.h"
 
 namespace photos {
 
 namespace {
 
-constexpr std::array<std::pair<AuthorizationStatus, std::string_view>, 5> statusNames{{
-    {AuthorizationStatus::notDetermined, "notDetermined"},
-    {AuthorizationStatus::restricted, "restricted"},
-    {AuthorizationStatus::denied, "denied"},
-    {AuthorizationStatus::authorized, "authorized"},
-    {AuthorizationStatus::limited, "limited"},
-}};
+const foundation::EnumNames<AuthorizationStatus>& statusNames() {
+    static const foundation::EnumNames<AuthorizationStatus> names = {
+        {AuthorizationStatus::notDetermined, "notDetermined"},
+        {AuthorizationStatus::restricted, "restricted"},
+        {AuthorizationStatus::denied, "denied"},
+        {AuthorizationStatus::authorized, "authorized"},
+        {AuthorizationStatus::limited, "limited"},
+    };
+    return names;
+}
+
+const foundation::EnumNames<AccessLevel>& levelNames() {
+    static const foundation::EnumNames<AccessLevel> names = {{AccessLevel::addOnly, "addOnly"},
+                                                             {AccessLevel::readWrite, "readWrite"}};
+    return names;
+}
 
 } // namespace
 
-std::string_view name(AuthorizationStatus status) {
-    for (auto& [value, text] : statusNames)
-        if (value == status)
-            return text;
-    return "unknown";
-}
+std::string_view name(AuthorizationStatus status) { return statusNames().name(status).value_or("unknown"); }
 
 std::optional<AuthorizationStatus> authorizationStatusNamed(std::string_view name) {
-    for (auto& [value, text] : statusNames)
-        if (text == name)
-            return value;
-    return std::nullopt;
+    return statusNames().value(name);
 }
 
-std::string_view name(AccessLevel level) { return level == AccessLevel::addOnly ? "addOnly" : "readWrite"; }
+std::string_view name(AccessLevel level) { return levelNames().name(level).value_or("readWrite"); }
 
 } // namespace photos

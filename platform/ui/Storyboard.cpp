@@ -1,6 +1,7 @@
 #include "platform/ui/Storyboard.h"
 
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/EnumNames.h"
 #include "platform/ui/ClassRegistry.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/GestureRecognizer.h"
@@ -23,19 +24,22 @@ namespace ui {
 
 namespace {
 
-const std::pair<const char*, unsigned> controlEvents[] = {
-    {"touchDown", touchDown},
-    {"touchDownRepeat", touchDownRepeat},
-    {"touchDragInside", touchDragInside},
-    {"touchDragOutside", touchDragOutside},
-    {"touchDragEnter", touchDragEnter},
-    {"touchDragExit", touchDragExit},
-    {"touchUpInside", touchUpInside},
-    {"touchUpOutside", touchUpOutside},
-    {"touchCancel", touchCancel},
-    {"valueChanged", valueChanged},
-    {"primaryActionTriggered", primaryActionTriggered},
-};
+const foundation::EnumNames<unsigned>& controlEventNames() {
+    static const foundation::EnumNames<unsigned> names = {
+        {touchDown, "touchDown"},
+        {touchDownRepeat, "touchDownRepeat"},
+        {touchDragInside, "touchDragInside"},
+        {touchDragOutside, "touchDragOutside"},
+        {touchDragEnter, "touchDragEnter"},
+        {touchDragExit, "touchDragExit"},
+        {touchUpInside, "touchUpInside"},
+        {touchUpOutside, "touchUpOutside"},
+        {touchCancel, "touchCancel"},
+        {valueChanged, "valueChanged"},
+        {primaryActionTriggered, "primaryActionTriggered"},
+    };
+    return names;
+}
 
 std::string elementName(const StoryboardObject& o) { return o.id.empty() ? o.className : o.className + " #" + o.id; }
 
@@ -136,11 +140,10 @@ struct Storyboard::Build {
         if (!control)
             fail(node, action.at, "only controls and gesture recognizers have actions");
         std::string event = action.event.empty() ? "primaryActionTriggered" : action.event;
-        auto found = std::find_if(std::begin(controlEvents), std::end(controlEvents),
-                                  [&](auto& e) { return event == e.first; });
-        if (found == std::end(controlEvents))
+        auto events = controlEventNames().value(event);
+        if (!events)
             fail(node, action.at, "\"" + event + "\" is no control event");
-        control->addTarget(target, action.selector, found->second);
+        control->addTarget(target, action.selector, *events);
     }
 
     void bindSegue(const StoryboardObject& node, const StoryboardSegueDeclaration& segue, const std::shared_ptr<Object>& object) {

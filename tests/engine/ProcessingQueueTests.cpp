@@ -1,5 +1,6 @@
 #include "engine/ProcessingQueue.h"
 #include "engine/VLUtility.h"
+#include "platform/foundation/EnumErrorCategory.h"
 #include "platform/foundation/RunLoop.h"
 #include "support/PlatformTest.h"
 
@@ -23,13 +24,11 @@ struct FakeImage {
 using Result = ProcessorResult<FakeImage>;
 
 enum class FakeProcessorError { preprocessFailure = 1, postprocessFailure };
-struct FakeProcessorErrorCategory : std::error_category {
-    const char* name() const noexcept override { return "fake"; }
-    std::string message(int) const override { return "fake failure"; }
-};
 std::error_code make_error_code(FakeProcessorError error) {
-    static FakeProcessorErrorCategory category;
-    return {static_cast<int>(error), category};
+    static const foundation::EnumErrorCategory<FakeProcessorError> category(
+        "fake", {{FakeProcessorError::preprocessFailure, "fake failure"},
+                 {FakeProcessorError::postprocessFailure, "fake failure"}});
+    return category.code(error);
 }
 
 } // namespace
