@@ -1,6 +1,7 @@
 #include "platform/ml/CompiledNetwork.h"
 
 #include <oneapi/dnnl/dnnl.hpp>
+#include <omp.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -66,10 +67,91 @@ struct Affine {
     float alpha = 1, beta = 0;
 };
 
+struct PostOperation {
+    enum class Kind { relu, linear, reciprocal, sum };
+    Kind kind;
+    float alpha = 1, beta = 0; // linear
+};
+
+// The element-wise steps a primitive does after its own work. Scalar arithmetic in a row is
+// merged into one linear step. The kernel library (2.6) applies the parameters of an operation's
+// first step of an algorithm to a later step of the same algorithm, so no algorithm appears
+// twice in one chain: the chain ends there and the rest runs as steps of their own.
+class PostOperations {
+public:
+    // False when the operation cannot join the chain.
+    bool add(const PostOperation& operation) {
+        if (operation.kind == PostOperation::Kind::linear && !operations_.empty() &&
+            operations_.back().kind == PostOperation::Kind::linear) {
+            auto& last = operations_.back();
+            last = {PostOperation::Kind::linear, operation.alpha * last.alpha, operation.alpha * last.beta + operation.beta};
+            return true;
+        }
+        for (const auto& existing : operations_)
+            if (existing.kind == operation.kind)
+                return false;
+        operations_.push_back(operation);
+        return true;
+    }
+
+    dnnl::post_ops toLibrary() const {
+        dnnl::post_ops operations;
+        for (const auto& operation : operations_) {
+            switch (operation.kind) {
+            case PostOperation::Kind::relu: operations.append_eltwise(1.0f, dnnl::algorithm::eltwise_relu, 0.0f, 0.0f); break;
+            case PostOperation::Kind::linear:
+                operations.append_eltwise(1.0f, dnnl::algorithm::eltwise_linear, operation.alpha, operation.beta);
+                break;
+            case PostOperation::Kind::reciprocal:
+                operations.append_eltwise(1.0f, dnnl::algorithm::eltwise_pow, 1.0f, -1.0f);
+                break;
+            case PostOperation::Kind::sum: operations.append_sum(1.0f); break;
+            }
+        }
+        return operations;
+    }
+
+private:
+    std::vector<PostOperation> operations_;
+};
+
 } // namespace
+
+// The threads of the kernel library's pool that a plan runs on. Tiny networks (the colour tail on
+// one tile) run on the calling thread alone: waking the pool would cost more than their work.
+int threadsFor(const NetworkGraph& graph, const std::vector<Shape>& shapes) {
+    constexpr double workPerThread = 16e6; // multiply-adds or elements moved
+    double work = 0;
+    for (const auto& node : graph.nodes()) {
+        const double elements = double(Tensor::elementCount(shapes[size_t(node.output)]));
+        work += elements;
+        if (node.kind == Kind::convolution || node.kind == Kind::transposedConvolution) {
+            const Shape& weight = shapes[size_t(node.weight)];
+            // Per output element: the kernel over the input channels of its group.
+            const double perOutput = node.kind == Kind::convolution
+                                         ? double(weight[1] * weight[2] * weight[3])
+                                         : double(weight[0] / node.groups * weight[2] * weight[3]);
+            work += elements * perOutput;
+        }
+    }
+    return int(std::clamp(work / workPerThread, 1.0, double(std::max(1, omp_get_num_procs()))));
+}
+
+// Sets the calling thread's pool size for one scope.
+class PoolThreads {
+public:
+    explicit PoolThreads(int threads) : previous_(omp_get_max_threads()) { omp_set_num_threads(threads); }
+    ~PoolThreads() { omp_set_num_threads(previous_); }
+    PoolThreads(const PoolThreads&) = delete;
+    PoolThreads& operator=(const PoolThreads&) = delete;
+
+private:
+    int previous_;
+};
 
 struct CompiledNetwork::Plan {
     std::vector<Shape> inputShapes;
+    int threads = 1; // primitives are made for this many and must run with as many
     std::vector<Shape> outputShapes;
     dnnl::stream stream{cpuEngine()};
     std::vector<std::pair<dnnl::primitive, Arguments>> steps;
@@ -264,23 +346,24 @@ private:
     // arithmetic with a scalar constant and, when SUM is given, one addition of a value of the
     // same shape made earlier) as post-operations. Returns the node after the last one taken;
     // VALUE becomes the value the last one makes.
-    size_t collectPostOperations(size_t next, int& value, dnnl::post_ops& operations, int* sum) {
+    size_t collectPostOperations(size_t next, int& value, PostOperations& operations, int* sum) {
         const auto& nodes = graph_.nodes();
         while (next < nodes.size() && consumers_[size_t(value)] == 1 && !isOutput_[size_t(value)]) {
             const NetworkNode& node = nodes[next];
             if (std::find(node.inputs.begin(), node.inputs.end(), value) == node.inputs.end())
                 break;
             if (node.kind == Kind::relu) {
-                operations.append_eltwise(1.0f, dnnl::algorithm::eltwise_relu, 0.0f, 0.0f);
-            } else if (const auto affine = scalarAffine(node, value)) {
-                if (shapeOf(node.output) != shapeOf(value))
+                if (!operations.add({PostOperation::Kind::relu}))
                     break;
-                operations.append_eltwise(1.0f, dnnl::algorithm::eltwise_linear, affine->alpha, affine->beta);
+            } else if (const auto affine = scalarAffine(node, value)) {
+                if (shapeOf(node.output) != shapeOf(value) ||
+                    !operations.add({PostOperation::Kind::linear, affine->alpha, affine->beta}))
+                    break;
             } else if (sum && *sum < 0 && node.kind == Kind::add) {
                 const int other = node.inputs[0] == value ? node.inputs[1] : node.inputs[0];
-                if (other == value || isConstant(other) || shapeOf(other) != shapeOf(value))
+                if (other == value || isConstant(other) || shapeOf(other) != shapeOf(value) ||
+                    !operations.add({PostOperation::Kind::sum}))
                     break;
-                operations.append_sum(1.0f);
                 *sum = other;
             } else {
                 break;
@@ -333,7 +416,7 @@ private:
         const Shape& weightShape = shapeOf(node.weight);
         int result = node.output;
         int sum = -1;
-        dnnl::post_ops operations;
+        PostOperations operations;
         const size_t next = fuse ? collectPostOperations(n + 1, result, operations, &sum) : n + 1;
 
         // Weight dimensions as the library counts them: output channels first, groups in front.
@@ -358,7 +441,7 @@ private:
         const memory::desc bias = node.bias >= 0 ? memory::desc({outputs}, memory::data_type::f32, memory::format_tag::a)
                                                  : memory::desc();
         const memory::desc destination = anyDesc(shapeOf(node.output));
-        const auto attributes = userScratchpad(operations);
+        const auto attributes = userScratchpad(operations.toLibrary());
 
         memory::desc chosenSource, chosenWeights, chosenDestination, scratchpad;
         dnnl::primitive primitive;
@@ -473,12 +556,12 @@ private:
         if (shapeOf(full) != shape || isConstant(full))
             throw std::runtime_error(node.label + " broadcasts both of its operands, which is not supported");
 
-        dnnl::post_ops operations;
+        PostOperations operations;
         // With the operands swapped, a - b is -(b - a) and a / b is (b / a) to the power -1.
         if (swapped && node.kind == Kind::subtract)
-            operations.append_eltwise(1.0f, dnnl::algorithm::eltwise_linear, -1.0f, 0.0f);
+            operations.add({PostOperation::Kind::linear, -1.0f, 0.0f});
         if (swapped && node.kind == Kind::divide)
-            operations.append_eltwise(1.0f, dnnl::algorithm::eltwise_pow, 1.0f, -1.0f);
+            operations.add({PostOperation::Kind::reciprocal});
         int result = node.output;
         const size_t next = collectPostOperations(n + 1, result, operations, nullptr);
 
@@ -499,7 +582,7 @@ private:
                                : node.kind == Kind::multiply ? dnnl::algorithm::binary_mul
                                                              : dnnl::algorithm::binary_div;
         dnnl::binary::desc description(algorithm, source.get_desc(), second.get_desc(), source.get_desc());
-        dnnl::binary::primitive_desc chosen(description, userScratchpad(operations), cpuEngine());
+        dnnl::binary::primitive_desc chosen(description, userScratchpad(operations.toLibrary()), cpuEngine());
         const auto [output, buffer] = destinationFor(full, chosen.dst_desc(), next, other);
         addStep(dnnl::binary(chosen), {{DNNL_ARG_SRC_0, source}, {DNNL_ARG_SRC_1, second}, {DNNL_ARG_DST, output}},
                 chosen.scratchpad_desc());
@@ -701,7 +784,9 @@ std::vector<Tensor> CompiledNetwork::run(const std::vector<Tensor>& inputs) {
         const auto shapes = graph_.inferShapes(inputShapes);
         auto plan = std::make_unique<Plan>();
         plan->inputShapes = inputShapes;
+        plan->threads = threadsFor(graph_, shapes);
         try {
+            PoolThreads threads(plan->threads);
             PlanBuilder(graph_, shapes, *plan).build();
         } catch (const dnnl::error& problem) {
             throw std::runtime_error(std::string("the kernel library refuses the network: ") + problem.what());
@@ -719,6 +804,7 @@ std::vector<Tensor> CompiledNetwork::run(const std::vector<Tensor>& inputs) {
         plan_->outputs[i].set_data_handle(outputs.back().values.data());
     }
     try {
+        PoolThreads threads(plan_->threads);
         for (auto& [primitive, arguments] : plan_->steps)
             primitive.execute(plan_->stream, arguments);
         plan_->stream.wait();

@@ -278,7 +278,12 @@ NetworkGraph NetworkGraph::build(const OnnxGraph& file) {
     for (const auto& weight : file.initializers)
         addConstant(weight, "The weight " + inQuotes(weight.name));
 
-    const int64_t opset = file.opsetVersion ? file.opsetVersion : 11;
+    // Operators change meaning between operator sets (Softmax at 13), so the file must say its own.
+    const int64_t opset = file.opsetVersion;
+    if (opset < 7 || opset > 21)
+        throw std::runtime_error(opset ? "The network uses operator set " + std::to_string(opset) +
+                                             "; this runtime knows sets 7 to 21"
+                                       : "The network names no operator set");
     std::vector<Shape> shapes;
     for (const auto& value : graph.values_)
         shapes.push_back(value.shape);
