@@ -10,10 +10,8 @@ namespace render {
 
 namespace {
 
-// The reduced copy: the source as premultiplied BGRA, averaged down to its size.
-std::shared_ptr<const gfx::Bitmap> reduce(const std::shared_ptr<const gfx::Bitmap>& source, int reduction) {
-    const int width = (source->width() + reduction - 1) / reduction;
-    const int height = (source->height() + reduction - 1) / reduction;
+// SOURCE averaged to WIDTH x HEIGHT, as premultiplied BGRA.
+std::shared_ptr<const gfx::Bitmap> scaled(const std::shared_ptr<const gfx::Bitmap>& source, int width, int height) {
     cairo_surface_t* surface = gfx::cairo::surfaceFor(source); // shares BGRA pixels, converts others
     cairo_surface_flush(surface);
     gfx::ConstPixelRegion from{cairo_image_surface_get_data(surface), source->width(), source->height(),
@@ -25,6 +23,10 @@ std::shared_ptr<const gfx::Bitmap> reduce(const std::shared_ptr<const gfx::Bitma
     return gfx::Bitmap::wrap(width, height, gfx::PixelLayout::bgra(), pixels, bytesPerRow);
 }
 
+std::size_t bytesOf(const std::shared_ptr<const gfx::Bitmap>& bitmap) {
+    return bitmap ? bitmap->bytesPerRow() * size_t(bitmap->height()) : 0;
+}
+
 } // namespace
 
 ScaledImageCache& ScaledImageCache::shared() {
@@ -34,36 +36,49 @@ ScaledImageCache& ScaledImageCache::shared() {
 
 std::shared_ptr<const gfx::Bitmap> ScaledImageCache::bitmapFor(const std::shared_ptr<const gfx::Bitmap>& source,
                                                                double width, double height) {
-    if (!source || !(width > 0) || !(height > 0))
+    if (!source || !(width >= 1) || !(height >= 1) || width > gfx::Bitmap::maxDimension ||
+        height > gfx::Bitmap::maxDimension)
         return source;
-    int reduction = 1;
-    while (source->width() / (reduction * 2.0) >= width && source->height() / (reduction * 2.0) >= height &&
-           reduction < (1 << 16))
-        reduction *= 2;
+    const int drawnWidth = int(std::lround(width)), drawnHeight = int(std::lround(height));
     std::lock_guard lock(mutex_);
     auto found = entries_.find(source.get());
-    if (reduction == 1) {
-        // Drawn near its own size: no copy, and one kept for an earlier size is no longer needed.
+    if (source->width() <= drawnWidth * nearOwnSize && source->height() <= drawnHeight * nearOwnSize) {
+        // Drawn near its own size: no copy, and those kept for an earlier size are not needed.
         if (found != entries_.end())
             entries_.erase(found);
         return source;
     }
+    int reduction = 1;
+    while (source->width() / (reduction * 2.0) >= drawnWidth && source->height() / (reduction * 2.0) >= drawnHeight &&
+           reduction < (1 << 16))
+        reduction *= 2;
     // An entry of a released bitmap whose address came back is not this bitmap's.
-    if (found != entries_.end() && (found->second.source.lock() != source || found->second.reduction != reduction)) {
+    if (found != entries_.end() && found->second.source.lock() != source) {
         entries_.erase(found);
         found = entries_.end();
     }
     if (found == entries_.end()) {
         dropReleased();
-        auto copy = reduce(source, reduction);
-        if (!copy)
-            return source;
-        found = entries_.emplace(source.get(), Entry{source, reduction, std::move(copy), 0}).first;
+        found = entries_.emplace(source.get(), Entry{source, 1, nullptr, nullptr, 0}).first;
     }
-    found->second.lastUse = ++uses_;
-    auto copy = found->second.copy;
+    Entry& entry = found->second;
+    if (entry.reduction != reduction || (reduction > 1 && !entry.halved)) {
+        entry.reduction = reduction;
+        entry.halved = reduction > 1 ? scaled(source, (source->width() + reduction - 1) / reduction,
+                                              (source->height() + reduction - 1) / reduction)
+                                     : nullptr;
+        entry.drawn.reset();
+    }
+    if (!entry.drawn || entry.drawn->width() != drawnWidth || entry.drawn->height() != drawnHeight) {
+        const auto& base = entry.halved ? entry.halved : source;
+        entry.drawn = base->width() == drawnWidth && base->height() == drawnHeight
+                          ? base
+                          : scaled(base, drawnWidth, drawnHeight);
+    }
+    entry.lastUse = ++uses_;
+    auto drawn = entry.drawn;
     keepWithinBudget();
-    return copy;
+    return drawn ? drawn : source;
 }
 
 std::size_t ScaledImageCache::count() const {
@@ -84,10 +99,10 @@ void ScaledImageCache::keepWithinBudget() {
     auto bytes = [&] {
         std::size_t total = 0;
         for (const auto& [key, entry] : entries_)
-            total += entry.copy->bytesPerRow() * size_t(entry.copy->height());
+            total += bytesOf(entry.halved) + (entry.drawn != entry.halved ? bytesOf(entry.drawn) : 0);
         return total;
     };
-    // The most recent copy always stays, whatever its size.
+    // The most recently used source keeps its copies, whatever their size.
     while (entries_.size() > 1 && bytes() > budget) {
         auto oldest = entries_.begin();
         for (auto it = entries_.begin(); it != entries_.end(); ++it)

@@ -1,5 +1,5 @@
-// Large bitmaps drawn small come from a reduced copy: halved while it stays at least the drawn
-// size, averaged correctly, kept while drawn at sizes it serves, dropped with its source.
+// Large bitmaps drawn small come from a copy of the drawn size: averaged correctly, kept while
+// drawn at that size, dropped with its source.
 #include "platform/render/LayerRenderer.h"
 #include "platform/render/ScaledImageCache.h"
 #include "platform/ui/Image.h"
@@ -33,24 +33,23 @@ protected:
     ScaledImageCache& cache = ScaledImageCache::shared();
 };
 
-TEST_F(ScaledImageCacheTest, ReducesByHalvesDownToTheDrawnSize) {
-    auto photo = halves(4000, 3000);
+TEST_F(ScaledImageCacheTest, CopiesHaveTheDrawnSizeUnlessTheSourceIsNearIt) {
+    auto photo = halves(400, 300);
     struct Case {
         double width, height;
         int expectedWidth, expectedHeight;
     };
-    for (const Case& c : {Case{390, 292.5, 500, 375}, Case{1000, 750, 1000, 750}, Case{999, 700, 1000, 750},
-                          Case{2001, 1400, 4000, 3000}, Case{4000, 3000, 4000, 3000}, Case{8000, 6000, 4000, 3000},
-                          Case{100, 2000, 4000, 3000}}) {
+    for (const Case& c : {Case{39, 29.25, 39, 29}, Case{117, 87.5, 117, 88}, Case{100, 75, 100, 75},
+                          Case{300, 200, 300, 200}, Case{330, 250, 400, 300}, Case{800, 600, 400, 300},
+                          Case{10, 280, 10, 280}}) {
         auto drawn = cache.bitmapFor(photo, c.width, c.height);
         ASSERT_TRUE(drawn);
         EXPECT_EQ(drawn->width(), c.expectedWidth) << c.width << " x " << c.height;
         EXPECT_EQ(drawn->height(), c.expectedHeight) << c.width << " x " << c.height;
-        EXPECT_GE(drawn->width(), c.width < 4000 ? c.width : 0) << "never smaller than drawn";
     }
 }
 
-TEST_F(ScaledImageCacheTest, TheCopyIsAveragedInBgraAndKeptWhileItServes) {
+TEST_F(ScaledImageCacheTest, TheCopyIsAveragedInBgraAndKeptWhileItsSizeIsDrawn) {
     auto photo = halves(16, 8);
     auto copy = cache.bitmapFor(photo, 4, 2);
     ASSERT_TRUE(copy);
@@ -62,10 +61,11 @@ TEST_F(ScaledImageCacheTest, TheCopyIsAveragedInBgraAndKeptWhileItServes) {
     EXPECT_EQ((std::vector<int>{right[0], right[1], right[2], right[3]}), (std::vector<int>{255, 0, 0, 255}));
 
     EXPECT_EQ(cache.bitmapFor(photo, 4, 2), copy) << "the same size uses the same copy";
-    EXPECT_EQ(cache.bitmapFor(photo, 3, 1.5), copy) << "so does any size this reduction serves";
+    auto zoomed = cache.bitmapFor(photo, 6, 3);
+    EXPECT_EQ(zoomed->width(), 6) << "another size, another copy";
     EXPECT_EQ(cache.count(), 1u);
-    EXPECT_EQ(cache.bitmapFor(photo, 16, 8), photo) << "drawn at its own size: the source";
-    EXPECT_EQ(cache.count(), 0u) << "and the copy is no longer kept";
+    EXPECT_EQ(cache.bitmapFor(photo, 14, 7), photo) << "drawn near its own size: the source";
+    EXPECT_EQ(cache.count(), 0u) << "and the copies are no longer kept";
 }
 
 TEST_F(ScaledImageCacheTest, CopiesGoWithTheirSources) {
