@@ -1,5 +1,7 @@
 #include "platform/filters/Context.h"
 
+#include "platform/foundation/ProcessorCores.h"
+
 #include "platform/filters/PixelLoop.h"
 #include "platform/filters/WorkerPool.h"
 #include "platform/graphics/Bitmap.h"
@@ -55,7 +57,9 @@ bool Context::renderTiles(const Node& node, const Region& region,
     const int columns = (region.width + tileWidth - 1) / tileWidth;
     const int rows = (region.height + tileHeight - 1) / tileHeight;
     WorkerPool& pool = WorkerPool::shared();
-    const int threads = options_.threads > 0 ? options_.threads : pool.size();
+    // The cores a prediction holds meanwhile are left to it.
+    const auto cores = foundation::ProcessorCores::claim(options_.threads > 0 ? options_.threads : pool.size());
+    const int threads = cores.cores();
 
     std::atomic<bool> failed{false};
     pool.parallelFor(columns * rows, threads, [&](int t) {

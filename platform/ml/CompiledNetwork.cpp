@@ -1,5 +1,7 @@
 #include "platform/ml/CompiledNetwork.h"
 
+#include "platform/foundation/ProcessorCores.h"
+
 #include <oneapi/dnnl/dnnl.hpp>
 #include <omp.h>
 
@@ -134,7 +136,7 @@ int threadsFor(const NetworkGraph& graph, const std::vector<Shape>& shapes) {
             work += elements * perOutput;
         }
     }
-    return int(std::clamp(work / workPerThread, 1.0, double(std::max(1, omp_get_num_procs()))));
+    return int(std::clamp(work / workPerThread, 1.0, double(foundation::ProcessorCores::count())));
 }
 
 // Sets the calling thread's pool size for one scope.
@@ -151,7 +153,8 @@ private:
 
 struct CompiledNetwork::Plan {
     std::vector<Shape> inputShapes;
-    int threads = 1; // primitives are made for this many and must run with as many
+    int wantedThreads = 1; // what its work is worth
+    int threads = 1;       // what it was made for (the cores free then): its primitives run with as many
     std::vector<Shape> outputShapes;
     dnnl::stream stream{cpuEngine()};
     std::vector<std::pair<dnnl::primitive, Arguments>> steps;
@@ -779,12 +782,25 @@ std::vector<Tensor> CompiledNetwork::run(const std::vector<Tensor>& inputs) {
     std::vector<Shape> inputShapes;
     for (const auto& input : inputs)
         inputShapes.push_back(input.shape);
+    std::vector<Shape> shapes;
+    int wanted = plan_ ? plan_->wantedThreads : 1;
     if (!plan_ || plan_->inputShapes != inputShapes) {
         plan_.reset();
-        const auto shapes = graph_.inferShapes(inputShapes);
+        shapes = graph_.inferShapes(inputShapes);
+        wanted = threadsFor(graph_, shapes);
+    }
+    // The cores that a filter render holds meanwhile are left to it; a plan made for more threads
+    // than are free now is made again for fewer (the library keeps the kernels it generated).
+    const auto cores = foundation::ProcessorCores::claim(wanted);
+    if (plan_ && plan_->threads != cores.cores()) {
+        shapes = graph_.inferShapes(inputShapes);
+        plan_.reset();
+    }
+    if (!plan_) {
         auto plan = std::make_unique<Plan>();
         plan->inputShapes = inputShapes;
-        plan->threads = threadsFor(graph_, shapes);
+        plan->wantedThreads = wanted;
+        plan->threads = cores.cores();
         try {
             PoolThreads threads(plan->threads);
             PlanBuilder(graph_, shapes, *plan).build();

@@ -3,6 +3,7 @@
 // must agree. A fault in a layout, a fused step or an attribute shows as a difference here.
 #include "OnnxWriter.h"
 
+#include "platform/foundation/ProcessorCores.h"
 #include "platform/ml/CompiledNetwork.h"
 #include "platform/ml/NetworkGraph.h"
 #include "platform/ml/OnnxGraph.h"
@@ -237,4 +238,28 @@ TEST(Reference, EachOperatorAgreesOnATableOfShapes) {
         const auto agreement = compare(network.bytes(), c.inputs, -1, 1);
         EXPECT_LE(agreement.largestDifference, 1e-5 * std::max(1.0, agreement.largestValue)) << c.name;
     }
+}
+
+TEST(Reference, ARunWhileEveryCoreIsClaimedGivesTheSameResult) {
+    // A filter render holding every core leaves the network one thread; the plan is made again
+    // for it and must compute the same.
+    std::mt19937 random(3);
+    NetworkWriter writer;
+    writer.input("x", {1, 32, 64, 64});
+    convolution(writer, random, "x", "c", 32, 32, 3, {ints("pads", {1, 1, 1, 1})});
+    writer.node("Relu", {"c"}, {"out"});
+    writer.output("out", {});
+    CompiledNetwork network(NetworkGraph::build(OnnxGraph::parse(writer.bytes())));
+    const std::vector<Tensor> inputs = {randomTensor({1, 32, 64, 64}, random, -1, 1)};
+    const auto free = network.run(inputs);
+    std::vector<Tensor> crowded;
+    {
+        const auto render = foundation::ProcessorCores::claim(foundation::ProcessorCores::count());
+        crowded = network.run(inputs);
+        EXPECT_EQ(foundation::ProcessorCores::claimed(), foundation::ProcessorCores::count());
+    }
+    ASSERT_EQ(free[0].values.size(), crowded[0].values.size());
+    for (size_t i = 0; i < free[0].values.size(); ++i)
+        ASSERT_NEAR(free[0].values[i], crowded[0].values[i], 1e-5) << i;
+    EXPECT_EQ(foundation::ProcessorCores::claimed(), 0);
 }
