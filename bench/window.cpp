@@ -3,6 +3,7 @@
 // in the real window. And the processor time of an idle window over 5 s, as a share of one core.
 // The real-window cases need a display: run them under a virtual one with
 //   xvfb-run -a build/release/bench/bench_window
+#include "bench/SyntheticPhoto.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/render/LayerRenderer.h"
@@ -18,19 +19,10 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <random>
-#include <sys/resource.h>
-#include <vector>
+#include <ctime>
 
 namespace {
 
-std::shared_ptr<ui::Image> photo(int width, int height) {
-    std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
-    std::mt19937 random(1);
-    for (size_t i = 0; i < pixels.size(); ++i)
-        pixels[i] = uint8_t((i / 4 % size_t(width)) * 255 / size_t(width) + random() % 16);
-    return ui::Image::make(gfx::Bitmap::copy(width, height, gfx::PixelLayout::bgrx(), pixels.data(), size_t(width) * 4));
-}
 
 // A phone's key window whose screen is an image view filling it with the photo, fitted.
 std::shared_ptr<ui::Window> windowWithPhoto() {
@@ -39,7 +31,7 @@ std::shared_ptr<ui::Window> windowWithPhoto() {
     auto controller = ui::ViewController::make();
     auto imageView = ui::ImageView::make({0, 100, 390, 520});
     imageView->setContentMode(ui::ContentMode::scaleAspectFit);
-    imageView->setImage(photo(4000, 3000));
+    imageView->setImage(bench::syntheticPhoto(4000, 3000));
     controller->view()->addSubview(imageView);
     window->setRootViewController(controller);
     window->makeKeyAndVisible();
@@ -81,11 +73,8 @@ void WindowFrameOfLargePhoto(benchmark::State& state) {
 }
 BENCHMARK(WindowFrameOfLargePhoto)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-double processorSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
+// The processor time of the whole process, all threads.
+double processorSeconds() { return double(std::clock()) / CLOCKS_PER_SEC; }
 
 // The window shown and drawn, then left alone for 5 s: the share of one core it used meanwhile.
 void IdleWindowFiveSeconds(benchmark::State& state) {

@@ -143,6 +143,24 @@ TEST_F(RunLoopTest, RunReturnsAfterStop) {
     SUCCEED();
 }
 
+// A host waiting on its own events hears of every kind of new work, from whichever thread brings
+// it, and of a stop, which it takes once.
+TEST_F(RunLoopTest, AHostIsWokenByTasksTimersAndStops) {
+    std::atomic<int> wakes{0};
+    RunLoop::main().setWakeHandler([&] { ++wakes; });
+    std::thread([] { mainQueue().async([] {}); }).join();
+    EXPECT_EQ(wakes, 1);
+    Timer::scheduled(1, false, [](Timer&) {});
+    EXPECT_EQ(wakes, 2);
+    RunLoop::main().stop();
+    EXPECT_EQ(wakes, 3);
+    EXPECT_TRUE(RunLoop::main().takeStopRequest());
+    EXPECT_FALSE(RunLoop::main().takeStopRequest());
+    RunLoop::main().setWakeHandler(nullptr);
+    mainQueue().async([] {});
+    EXPECT_EQ(wakes, 3);
+}
+
 TEST(RunLoopSystemClockTest, TimersFireOnTheSystemClockWhileTheLoopWaits) {
     RunLoop::main().reset();
     bool fired = false;
