@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <sys/stat.h>
@@ -22,7 +23,34 @@ bool fail(std::error_code* error, std::error_code code) {
     return false;
 }
 bool fail(std::error_code* error, int errnoValue) { return fail(error, std::error_code(errnoValue, std::generic_category())); }
+
+class FileErrorCategory : public std::error_category {
+public:
+    const char* name() const noexcept override { return "file"; }
+    std::string message(int value) const override {
+        switch (static_cast<FileError>(value)) {
+        case FileError::notRegularFile: return "not a regular file";
+        }
+        return "file error " + std::to_string(value);
+    }
+};
+
+// Closes the descriptor however the read ends.
+struct Descriptor {
+    int fd;
+    ~Descriptor() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
 } // namespace
+
+const std::error_category& fileErrorCategory() {
+    static const FileErrorCategory category;
+    return category;
+}
+
+std::error_code make_error_code(FileError error) { return {static_cast<int>(error), fileErrorCategory()}; }
 
 FileManager& FileManager::defaultManager() {
     static FileManager manager;
@@ -57,6 +85,53 @@ bool FileManager::fileExists(const fs::path& path, bool* isDirectory) const {
     if (isDirectory)
         *isDirectory = fs::is_directory(status);
     return true;
+}
+
+std::optional<std::string> FileManager::contentsOfRegularFile(const fs::path& path, std::uint64_t maxBytes,
+                                                             std::error_code* error) const {
+    maxBytes = std::min<std::uint64_t>(maxBytes, std::numeric_limits<size_t>::max() / 2);
+    // Looked at before opening, since opening a device may already do something; and again
+    // after, through the descriptor, in case the path was swapped in between. Not blocking, so
+    // that opening a named pipe returns at once instead of waiting for a writer.
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0)
+        return fail(error, errno), std::nullopt;
+    if (!S_ISREG(info.st_mode))
+        return fail(error, FileError::notRegularFile), std::nullopt;
+    Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};
+    if (file.fd < 0)
+        return fail(error, errno), std::nullopt;
+    if (::fstat(file.fd, &info) != 0)
+        return fail(error, errno), std::nullopt;
+    if (!S_ISREG(info.st_mode))
+        return fail(error, FileError::notRegularFile), std::nullopt;
+    if (static_cast<std::uint64_t>(info.st_size) > maxBytes)
+        return fail(error, std::make_error_code(std::errc::file_too_large)), std::nullopt;
+
+    // The size is a hint: the file may change while it is read. One byte beyond the limit is
+    // enough to know it is too large.
+    std::string contents;
+    contents.resize(static_cast<size_t>(std::min<std::uint64_t>(std::uint64_t(info.st_size), maxBytes) + 1));
+    size_t filled = 0;
+    for (;;) {
+        if (filled == contents.size()) {
+            if (filled > maxBytes)
+                return fail(error, std::make_error_code(std::errc::file_too_large)), std::nullopt;
+            contents.resize(static_cast<size_t>(std::min<std::uint64_t>(std::uint64_t(filled) * 2, maxBytes + 1)));
+        }
+        const ssize_t got = ::read(file.fd, contents.data() + filled, contents.size() - filled);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return fail(error, errno), std::nullopt;
+        if (got == 0)
+            break;
+        filled += static_cast<size_t>(got);
+    }
+    if (filled > maxBytes)
+        return fail(error, std::make_error_code(std::errc::file_too_large)), std::nullopt;
+    contents.resize(filled);
+    return contents;
 }
 
 bool FileManager::copyItem(const URL& source, const URL& destination, std::error_code* error) const {

@@ -1,9 +1,10 @@
 #pragma once
-// The file manager: folder listings, existence, copy, move, removal, atomic writes and the
-// temporary folder. Operations that can fail return false (or nothing) and, when asked, say why
-// through ERROR; none throws.
+// The file manager: folder listings, existence, reading, copy, move, removal, atomic writes and
+// the temporary folder. Operations that can fail return false (or nothing) and, when asked, say
+// why through ERROR; none throws.
 #include "platform/foundation/URL.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -12,6 +13,13 @@
 #include <vector>
 
 namespace foundation {
+
+// Errors of our own beside the system's (errno) ones.
+enum class FileError {
+    notRegularFile = 1, // a folder, a named pipe, a device or a socket where a file's bytes were wanted
+};
+const std::error_category& fileErrorCategory();
+std::error_code make_error_code(FileError error);
 
 class FileManager {
 public:
@@ -22,6 +30,14 @@ public:
     std::optional<std::vector<URL>> contentsOfDirectory(const URL& folder, std::error_code* error = nullptr) const;
 
     bool fileExists(const std::filesystem::path& path, bool* isDirectory = nullptr) const;
+
+    // The whole contents of the regular file at PATH (a link to one is followed), when it holds at
+    // most MAX_BYTES. Anything else is refused without reading or waiting on it: a folder, a named
+    // pipe or a device is FileError::notRegularFile, and a file larger than the limit, or one that
+    // grows past it while it is read, is std::errc::file_too_large. Every file the program reads
+    // from outside (photos, settings, scene files, model files) comes in this way.
+    std::optional<std::string> contentsOfRegularFile(const std::filesystem::path& path, std::uint64_t maxBytes,
+                                                     std::error_code* error = nullptr) const;
 
     // Copies a file or a folder with its contents; fails when DESTINATION exists already.
     bool copyItem(const URL& source, const URL& destination, std::error_code* error = nullptr) const;
@@ -45,3 +61,6 @@ public:
 };
 
 } // namespace foundation
+
+template <>
+struct std::is_error_code_enum<foundation::FileError> : std::true_type {};

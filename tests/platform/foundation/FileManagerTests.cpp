@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 using namespace foundation;
 namespace fs = std::filesystem;
@@ -82,6 +83,44 @@ TEST_F(FileManagerTest, WritesAtomicallyAndLeavesTheOldFileWhenItCannot) {
         ++entries;
     }
     EXPECT_EQ(entries, 2);
+}
+
+// Only a regular file's bytes are read, and never more than the caller's limit: a named pipe
+// would block the open for ever and a link to an endless device would be read until memory ran
+// out.
+TEST_F(FileManagerTest, ReadsOnlyRegularFilesUpToALimit) {
+    fs::create_directories(folder());
+    write(folder() / "small.json", "{}");
+    write(folder() / "exact.json", std::string(64, 'x'));
+    write(folder() / "large.json", std::string(65, 'x'));
+    fs::create_symlink(folder() / "small.json", folder() / "link.json");
+    fs::create_symlink("/dev/zero", folder() / "endless.json");
+    fs::create_symlink(folder() / "gone.json", folder() / "dangling.json");
+    ASSERT_EQ(::mkfifo((folder() / "pipe.png").c_str(), 0600), 0);
+
+    struct Case {
+        const char* name;
+        std::optional<std::string> contents;
+        std::error_code error;
+    };
+    const Case cases[] = {
+        {"small.json", "{}", {}},
+        {"link.json", "{}", {}},
+        {"exact.json", std::string(64, 'x'), {}},
+        {"large.json", std::nullopt, std::make_error_code(std::errc::file_too_large)},
+        {"endless.json", std::nullopt, FileError::notRegularFile},
+        {"pipe.png", std::nullopt, FileError::notRegularFile},
+        {".", std::nullopt, FileError::notRegularFile},
+        {"dangling.json", std::nullopt, std::make_error_code(std::errc::no_such_file_or_directory)},
+        {"missing.json", std::nullopt, std::make_error_code(std::errc::no_such_file_or_directory)},
+    };
+    for (const Case& c : cases) {
+        std::error_code error;
+        EXPECT_EQ(files.contentsOfRegularFile(folder() / c.name, 64, &error), c.contents) << c.name;
+        EXPECT_EQ(error, c.error) << c.name << ": " << error.message();
+    }
+    std::error_code error = FileError::notRegularFile;
+    EXPECT_EQ(error.message(), "not a regular file");
 }
 
 TEST_F(FileManagerTest, TheTemporaryFolderIsOurOwnAndEndsInASeparator) {
