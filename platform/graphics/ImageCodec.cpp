@@ -1,8 +1,11 @@
 #include "platform/graphics/ImageCodec.h"
 
+#include "platform/foundation/FileManager.h"
+#include "platform/graphics/ImageDecoders.h"
+
+#include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <mutex>
 #include <optional>
 
@@ -24,6 +27,10 @@ struct Header {
     int64_t width = 0;
     int64_t height = 0;
     std::vector<uint8_t> exif; // "Exif\0\0" followed by the TIFF structure, or empty
+    // The fewest bytes of compressed image data that can hold a picture of this size, and the
+    // bytes there are: a 1 KB file that claims 16000 x 16000 pixels is refused before decoding.
+    uint64_t minimumData = 0;
+    uint64_t data = 0;
 };
 
 uint32_t bigEndian32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
@@ -58,9 +65,17 @@ Header readPNG(std::span<const uint8_t> b) {
         if (uint64_t(pos) + 12 + length > b.size())
             truncated();
         const uint8_t* data = &b[pos + 8];
-        if (std::memcmp(type, "IHDR", 4) == 0 && length >= 8) {
+        if (std::memcmp(type, "IHDR", 4) == 0 && length >= 10) {
             h.width = bigEndian32(data), h.height = bigEndian32(data + 4);
+            // Raw rows are a filter byte and the packed samples; deflate packs at most 258 bytes
+            // into 2 bits, 1032 to 1.
+            static const int channels[7] = {1, 0, 3, 1, 2, 0, 4};
+            const int bits = data[8] * (data[9] < 7 ? channels[data[9]] : 0);
+            const uint64_t rowBytes = 1 + (uint64_t(h.width) * uint64_t(bits) + 7) / 8;
+            h.minimumData = uint64_t(h.height) * rowBytes / 1032;
             sawHeader = true;
+        } else if (std::memcmp(type, "IDAT", 4) == 0) {
+            h.data += length;
         } else if (std::memcmp(type, "eXIf", 4) == 0) {
             h.exif = exifPayload(data, length);
         } else if (std::memcmp(type, "IEND", 4) == 0) {
@@ -104,9 +119,23 @@ Header readJPEG(std::span<const uint8_t> b) {
             truncated();
         const uint8_t* data = &b[pos + 2];
         size_t dataLength = length - 2;
-        if (isStartOfFrame(marker) && dataLength >= 5) {
+        if (isStartOfFrame(marker) && dataLength >= 6) {
             h.height = bigEndian16(data + 1), h.width = bigEndian16(data + 3);
             sawFrame = true;
+            // With Huffman coding every block costs at least one bit, and every unit of the
+            // largest sampling factors holds at least one block. Arithmetic coding (markers
+            // C9-CB, CD-CF) can go below a bit, so it gets no such bound.
+            int maxH = 1, maxV = 1;
+            const size_t components = data[5];
+            for (size_t c = 0; c < components && 6 + 3 * c + 2 < dataLength; ++c) {
+                const uint8_t sampling = data[6 + 3 * c + 1];
+                maxH = std::max(maxH, sampling >> 4), maxV = std::max(maxV, sampling & 15);
+            }
+            if (marker < 0xC9) {
+                const uint64_t units = uint64_t((h.width + 8 * maxH - 1) / (8 * maxH)) *
+                                       uint64_t((h.height + 8 * maxV - 1) / (8 * maxV));
+                h.minimumData = units / 8;
+            }
         } else if (marker == 0xE1 && h.exif.empty() && dataLength >= 6 && std::memcmp(data, exifPrefix, 6) == 0) {
             h.exif.assign(data, data + dataLength);
         }
@@ -117,10 +146,13 @@ Header readJPEG(std::span<const uint8_t> b) {
     if (!sawFrame || h.width == 0 || h.height == 0)
         fail(Kind::corrupt, "The JPEG file has no frame size");
     // Entropy-coded data never holds FF D9 (an FF there is followed by 00 or a restart marker),
-    // so the end-of-image marker tells whether the file is complete.
+    // so the end-of-image marker tells whether the file is complete. Later scans of a progressive
+    // file are counted with the data; the bound above needs only the first.
     for (size_t i = pos; i + 1 < b.size(); ++i)
-        if (b[i] == 0xFF && b[i + 1] == 0xD9)
+        if (b[i] == 0xFF && b[i + 1] == 0xD9) {
+            h.data = i - pos;
             return h;
+        }
     truncated();
 }
 
@@ -195,48 +227,23 @@ std::shared_ptr<const Bitmap> shareMat(const cv::Mat& pixels, PixelLayout layout
     return Bitmap::wrap(holder->cols, holder->rows, layout, std::move(data), holder->step);
 }
 
+// WebP pixels as the codec gives them: B, G, R, unused or premultiplied B, G, R, A.
 std::shared_ptr<const Bitmap> bitmapOf(cv::Mat pixels) {
-    if (pixels.depth() == CV_16U)
-        pixels.convertTo(pixels, CV_8U, 1.0 / 257);
     if (pixels.depth() != CV_8U)
         return nullptr;
     cv::Mat bgra;
     PixelLayout layout = PixelLayout::bgrx();
     switch (pixels.channels()) {
-    case 1:
-        return shareMat(pixels, PixelLayout::gray());
-    case 2: {
-        cv::Mat planes[2];
-        cv::split(pixels, planes);
-        cv::merge(std::vector<cv::Mat>{planes[0], planes[0], planes[0], planes[1]}, bgra);
-        layout = PixelLayout::bgra();
-        break;
-    }
     case 3:
         cv::cvtColor(pixels, bgra, cv::COLOR_BGR2BGRA);
         break;
     case 4:
         bgra = pixels;
-        layout = PixelLayout::bgra();
+        if (!decoders::premultiply(bgra.data, bgra.cols, bgra.rows, bgra.step))
+            layout = PixelLayout::bgra();
         break;
     default:
         return nullptr;
-    }
-    if (layout == PixelLayout::bgra()) {
-        bool opaque = true;
-        for (int y = 0; y < bgra.rows; ++y) {
-            auto* p = bgra.ptr<cv::Vec4b>(y);
-            for (int x = 0; x < bgra.cols; ++x) {
-                unsigned a = p[x][3];
-                if (a == 255)
-                    continue;
-                opaque = false;
-                for (int c = 0; c < 3; ++c)
-                    p[x][c] = uint8_t((p[x][c] * a + 127) / 255);
-            }
-        }
-        if (opaque)
-            layout = PixelLayout::bgrx();
     }
     return shareMat(bgra, layout);
 }
@@ -281,42 +288,53 @@ void limitDecoderAllocations(int64_t maxPixels) {
 
 DecodedImage ImageCodec::decode(std::span<const uint8_t> bytes, int64_t maxPixels) {
     Header header = readHeader(bytes);
+    const std::string size = std::to_string(header.width) + " x " + std::to_string(header.height) + " pixels";
     if (header.width > Bitmap::maxDimension || header.height > Bitmap::maxDimension
         || header.width * header.height > maxPixels)
-        fail(Kind::tooLarge, "The image is too large (" + std::to_string(header.width) + " x "
-                                 + std::to_string(header.height) + " pixels)");
-    limitDecoderAllocations(maxPixels);
-    cv::Mat pixels;
-    try {
-        cv::Mat encoded(1, int(bytes.size()), CV_8UC1, const_cast<uint8_t*>(bytes.data()));
-        pixels = cv::imdecode(encoded, cv::IMREAD_UNCHANGED | cv::IMREAD_IGNORE_ORIENTATION);
-    } catch (const cv::Exception&) {
-        pixels.release();
+        fail(Kind::tooLarge, "The image is too large (" + size + ")");
+    if (header.data < header.minimumData)
+        fail(Kind::truncated, "The image file is too short for its size (" + size + ")");
+    std::shared_ptr<const Bitmap> bitmap;
+    switch (header.format) {
+    case Format::jpeg:
+        bitmap = decoders::decodeJPEG(bytes);
+        break;
+    case Format::png:
+        bitmap = decoders::decodePNG(bytes);
+        break;
+    case Format::webp: {
+        if (bytes.size() > size_t(INT_MAX))
+            fail(Kind::tooLarge, "The image file is too large");
+        limitDecoderAllocations(maxPixels);
+        cv::Mat pixels;
+        try {
+            cv::Mat encoded(1, int(bytes.size()), CV_8UC1, const_cast<uint8_t*>(bytes.data()));
+            pixels = cv::imdecode(encoded, cv::IMREAD_UNCHANGED | cv::IMREAD_IGNORE_ORIENTATION);
+        } catch (const cv::Exception&) {
+            pixels.release();
+        }
+        if (pixels.empty())
+            fail(Kind::corrupt, "The image data could not be decoded");
+        bitmap = bitmapOf(pixels);
+        if (!bitmap)
+            fail(Kind::corrupt, "The image has an unsupported pixel format");
+        break;
     }
-    if (pixels.empty())
-        fail(Kind::corrupt, "The image data could not be decoded");
-    auto bitmap = bitmapOf(pixels);
-    if (!bitmap)
-        fail(Kind::corrupt, "The image has an unsupported pixel format");
+    }
     return {bitmap, exifOrientation(header.exif)};
 }
 
 DecodedImage ImageCodec::decodeFile(const std::filesystem::path& path, int64_t maxPixels) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        fail(Kind::unreadable, "The file " + path.string() + " cannot be read");
-    std::error_code error;
-    auto size = std::filesystem::file_size(path, error);
-    if (error)
-        fail(Kind::unreadable, "The file " + path.string() + " cannot be read");
     // Compressed images are far smaller than their pixels; a file larger than the pixel limit's
-    // raw size is not read into memory.
-    if (size > uint64_t(maxPixels) * 8 + (1u << 20))
+    // raw size, or than a gigabyte, is not read into memory.
+    const uint64_t limit = std::min<uint64_t>(uint64_t(std::max<int64_t>(maxPixels, 0)) * 8 + (1u << 20), maxFileBytes);
+    std::error_code error;
+    auto contents = foundation::FileManager::defaultManager().contentsOfRegularFile(path, limit, &error);
+    if (!contents && error == std::errc::file_too_large)
         fail(Kind::tooLarge, "The file " + path.string() + " is too large");
-    std::vector<uint8_t> bytes(size);
-    if (!file.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size)))
-        fail(Kind::unreadable, "The file " + path.string() + " cannot be read");
-    return decode(bytes, maxPixels);
+    if (!contents)
+        fail(Kind::unreadable, "The file " + path.string() + " cannot be read (" + error.message() + ")");
+    return decode({reinterpret_cast<const uint8_t*>(contents->data()), contents->size()}, maxPixels);
 }
 
 std::vector<uint8_t> ImageCodec::encodeJPEG(const Bitmap& bitmap, double quality) {

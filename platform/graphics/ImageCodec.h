@@ -2,8 +2,9 @@
 // Reading and writing photo files: JPEG, PNG and WebP in, JPEG and PNG out.
 //
 // Decoding checks the file before it allocates pixels: its signature names a known format, its
-// header gives a size no larger than the pixel limit, and its structure is complete (a file cut
-// short is refused, not shown half grey). The EXIF orientation is read but not applied: it comes
+// header gives a size no larger than the pixel limit, its data is not too short to hold that many
+// pixels, and its structure is complete (a file cut short is refused, not shown half grey). Only
+// regular files are read, up to a limit: a named pipe or a device is refused without waiting. The EXIF orientation is read but not applied: it comes
 // back beside the stored pixels.
 #include <cstdint>
 #include <filesystem>
@@ -43,6 +44,8 @@ class ImageCodec {
 public:
     // A few hundred megapixels: larger photos are refused before any pixel is allocated.
     static constexpr int64_t defaultMaxPixels = 300'000'000;
+    // No photo file larger than this is read, whatever its pixels.
+    static constexpr uint64_t maxFileBytes = uint64_t(1) << 30;
 
     // Throws ImageDecodeError. Opaque images come back as B, G, R, unused; images with alpha as
     // premultiplied B, G, R, A; grey images as grey.
