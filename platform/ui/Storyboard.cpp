@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/EnumNames.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/ui/ClassRegistry.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/GestureRecognizer.h"
@@ -15,9 +16,7 @@
 #include "platform/ui/ViewController.h"
 
 #include <algorithm>
-#include <fstream>
 #include <mutex>
-#include <sstream>
 #include <functional>
 
 namespace ui {
@@ -194,12 +193,15 @@ std::shared_ptr<Storyboard> Storyboard::parse(std::string_view text, const std::
 }
 
 std::shared_ptr<Storyboard> Storyboard::load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        throw StoryboardError(file.filename().string() + ": cannot be read");
-    std::stringstream text;
-    text << in.rdbuf();
-    return parse(text.str(), file.filename().string());
+    std::error_code error;
+    auto text = foundation::FileManager::defaultManager().contentsOfRegularFile(
+        file, StoryboardParser::maxFileSize, &error);
+    if (!text && error == std::errc::file_too_large)
+        throw StoryboardError(file.filename().string() + ":1:1: the file is larger than " +
+                              std::to_string(StoryboardParser::maxFileSize >> 20) + " MB");
+    if (!text)
+        throw StoryboardError(file.filename().string() + ": cannot be read (" + error.message() + ")");
+    return parse(*text, file.filename().string());
 }
 
 std::shared_ptr<Storyboard> Storyboard::named(const std::string& name) {

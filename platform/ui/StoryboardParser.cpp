@@ -20,6 +20,8 @@ std::string describe(const std::string& text, bool isEnd) { return isEnd ? "the 
 
 StoryboardDocument StoryboardParser::parse(std::string_view text, const std::string& fileName) {
     StoryboardParser parser(text, fileName);
+    if (text.size() > maxFileSize)
+        parser.fail({1, 1}, "the file is larger than " + std::to_string(maxFileSize >> 20) + " MB");
     parser.tokenize();
     return parser.document();
 }
@@ -37,7 +39,8 @@ void StoryboardParser::tokenize() {
         char c = text_[i];
         StoryboardLocation at{line, int(i - lineStart) + 1};
         if (c == '\n') {
-            if (depth == 0)
+            // One token for a run of empty lines: they mean no more than one.
+            if (depth == 0 && (tokens_.empty() || tokens_.back().kind != Token::Kind::newline))
                 tokens_.push_back({Token::Kind::newline, "\n", 0, at});
             ++line, ++i, lineStart = i;
         } else if (std::isspace(static_cast<unsigned char>(c))) {
@@ -163,7 +166,7 @@ StoryboardScene StoryboardParser::scene() {
         if (isSymbol("@")) {
             if (s.view)
                 fail(peek().at, "scene \"" + s.name + "\" has a second view");
-            s.view = object();
+            s.view = object(1);
             skipNewlines();
             continue;
         }
@@ -184,9 +187,11 @@ StoryboardScene StoryboardParser::scene() {
     return s;
 }
 
-StoryboardObject StoryboardParser::object() {
+StoryboardObject StoryboardParser::object(int depth) {
     StoryboardObject o;
     o.at = peek().at;
+    if (depth > maxNestingDepth)
+        fail(o.at, "views are nested more than " + std::to_string(maxNestingDepth) + " levels deep");
     expectSymbol("@");
     o.className = expect(Token::Kind::name, "a class name").text;
     if (isSymbol("#")) {
@@ -200,7 +205,7 @@ StoryboardObject StoryboardParser::object() {
         if (peek().kind == Token::Kind::end)
             fail(o.at, o.className + " is not closed with '}'");
         if (isSymbol("@")) {
-            o.children.push_back(object());
+            o.children.push_back(object(depth + 1));
             skipNewlines();
             continue;
         }

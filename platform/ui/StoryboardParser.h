@@ -24,7 +24,9 @@
 // size(w, h), rgb(r, g, b) or rgb(r, g, b, alpha) with 0-255 components, font(system, 13),
 // font(system, 13, bold), font("Family-Style", 13) and image("name") (a bundle image).
 //
-// Errors are StoryboardErrors that start with "FILE:LINE:COLUMN: ".
+// Errors are StoryboardErrors that start with "FILE:LINE:COLUMN: ". A file larger than
+// maxFileSize or with views nested deeper than maxNestingDepth is refused: no screen needs
+// either, and a hostile file would otherwise exhaust memory or the stack.
 #include "platform/ui/StoryboardDocument.h"
 #include "platform/ui/StoryboardError.h"
 
@@ -35,6 +37,9 @@ namespace ui {
 
 class StoryboardParser {
 public:
+    static constexpr size_t maxFileSize = 8 << 20;
+    static constexpr int maxNestingDepth = 100;
+
     static StoryboardDocument parse(std::string_view text, const std::string& fileName);
 
 private:
@@ -59,7 +64,7 @@ private:
 
     StoryboardDocument document();
     StoryboardScene scene();
-    StoryboardObject object();
+    StoryboardObject object(int depth);
     StoryboardSegueDeclaration segue(StoryboardLocation at);
     Value value();
     Value call(const Token& name);

@@ -6,8 +6,12 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PopoverPresentationController.h"
+#include "platform/ui/StoryboardParser.h"
+#include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace ui;
 using namespace screens_test;
@@ -214,6 +218,46 @@ TEST_F(LifecycleTest, StoryboardErrorsNameTheFileAndTheElement) {
         } catch (const StoryboardError& e) {
             EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
         }
+    }
+}
+
+// A hostile scene file neither overflows the stack with deep nesting nor takes gigabytes of
+// memory for a huge file; a named pipe given as a scene file is refused without waiting.
+TEST_F(LifecycleTest, StoryboardNestingSizeAndFileKindAreLimited) {
+    auto nested = [](int levels) {
+        std::string text = "scene a: Recorder {\n";
+        for (int i = 0; i < levels; ++i)
+            text += "@View {\n";
+        text += std::string(size_t(levels), '}') + "\n}\n";
+        return text;
+    };
+    EXPECT_NO_THROW(Storyboard::parse(nested(StoryboardParser::maxNestingDepth), "Deep.storyboard"));
+    for (int levels : {StoryboardParser::maxNestingDepth + 1, 30000}) {
+        try {
+            Storyboard::parse(nested(levels), "Deep.storyboard");
+            ADD_FAILURE() << levels << " levels";
+        } catch (const StoryboardError& e) {
+            EXPECT_STREQ(e.what(), "Deep.storyboard:102:1: views are nested more than 100 levels deep");
+        }
+    }
+
+    const std::string newlines(StoryboardParser::maxFileSize + 1, '\n');
+    try {
+        Storyboard::parse(newlines, "Huge.storyboard");
+        ADD_FAILURE() << "a huge file";
+    } catch (const StoryboardError& e) {
+        EXPECT_STREQ(e.what(), "Huge.storyboard:1:1: the file is larger than 8 MB");
+    }
+    EXPECT_NO_THROW(Storyboard::parse(newlines.substr(100) + "scene a: Recorder { }\n", "Long.storyboard"));
+
+    testsupport::TemporaryHome home;
+    const auto pipe = home.path() / "Pipe.storyboard";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    try {
+        Storyboard::load(pipe);
+        ADD_FAILURE() << "a named pipe";
+    } catch (const StoryboardError& e) {
+        EXPECT_STREQ(e.what(), "Pipe.storyboard: cannot be read (not a regular file)");
     }
 }
 
