@@ -70,7 +70,9 @@ struct Metrics {
 Metrics metricsOf(const Font& font) {
     static std::mutex mutex;
     static std::map<std::tuple<std::string, double, int, bool>, Metrics> cache;
-    auto key = std::make_tuple(font.family(), font.pointSize(), static_cast<int>(font.weight()), font.isItalic());
+    // Keyed by the size Pango draws, which is never NaN (a NaN key would break the map's order).
+    auto key = std::make_tuple(font.family(), pango::drawableFontSize(font.pointSize()), static_cast<int>(font.weight()),
+                               font.isItalic());
     std::lock_guard lock(mutex);
     if (auto found = cache.find(key); found != cache.end())
         return found->second;

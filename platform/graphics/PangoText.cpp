@@ -34,7 +34,7 @@ PangoFontDescription* describe(const Font& font) {
     };
     PangoFontDescription* description = pango_font_description_new();
     pango_font_description_set_family(description, font.family().c_str());
-    pango_font_description_set_absolute_size(description, font.pointSize() * PANGO_SCALE);
+    pango_font_description_set_absolute_size(description, drawableFontSize(font.pointSize()) * PANGO_SCALE);
     pango_font_description_set_weight(description, weights[static_cast<int>(font.weight())]);
     pango_font_description_set_style(description, font.isItalic() ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
     return description;
