@@ -42,6 +42,9 @@ std::shared_ptr<PixelBuffer> drawIntoNewBuffer(int width, int height, video::OST
     video::PixelBufferLock lock(*buffer, LockFlags::none);
     if (!lock)
         return nullptr;
+    // A new buffer holds whatever its memory held before: cleared, transparent parts of the
+    // image come out black instead of as leftovers that change from run to run.
+    std::memset(buffer->baseAddress(), 0, buffer->bytesPerRow() * size_t(height));
     auto context = gfx::BitmapContext::make(buffer->baseAddress(), width, height, 8, buffer->bytesPerRow(),
                                             colorSpace, alphaInfo);
     if (!context)

@@ -118,6 +118,37 @@ TEST(PixelBufferFromImage, GreyAndBitmapVariants) {
     EXPECT_EQ(stretched->height(), 9);
 }
 
+// A new buffer's memory holds leftovers: transparent parts of the image must not show them.
+TEST(PixelBufferFromImage, TransparentPartsComeOutBlackEveryTime) {
+    std::vector<uint8_t> pixels(16 * 16 * 4, 0);
+    for (size_t i = 0; i < pixels.size(); i += 8)
+        pixels[i] = 255, pixels[i + 3] = 255; // every other pixel opaque red, the rest transparent
+    auto bitmap = gfx::Bitmap::copy(16, 16, gfx::PixelLayout::rgba(), pixels.data(), 16 * 4);
+    auto image = ui::Image::make(bitmap, 1);
+    for (int run = 0; run < 3; ++run) {
+        // Leftovers where the next buffer is likely to be made.
+        auto dirty = createPixelBuffer(16, 16, video::kCVPixelFormatType_32ARGB);
+        ASSERT_TRUE(dirty);
+        fill(*dirty, [](int, int) { return std::array<uint8_t, 4>{0xAB, 0xCD, 0xEF, 0x12}; });
+        dirty.reset();
+
+        auto buffer = pixelBuffer(*image);
+        ASSERT_TRUE(buffer);
+        auto grey = pixelBufferGray(*image);
+        ASSERT_TRUE(grey);
+        ASSERT_EQ(grey->lockBaseAddress(LockFlags::readOnly), video::kCVReturnSuccess);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                auto px = bytesAt(*buffer, x, y);
+                const Rgb expected = x % 2 == 0 ? red : Rgb{0, 0, 0};
+                ASSERT_EQ((Rgb{px[1], px[2], px[3]}), expected) << x << ", " << y << " in run " << run;
+                const uint8_t level = static_cast<const uint8_t*>(grey->baseAddress())[size_t(y) * grey->bytesPerRow() + size_t(x)];
+                ASSERT_EQ(level == 0, x % 2 == 1) << x << ", " << y << " in run " << run;
+            }
+        grey->unlockBaseAddress(LockFlags::readOnly);
+    }
+}
+
 TEST(CreatePixelBuffer, KeepsCompatibilityAttributesAndReportsFailures) {
     auto buffer = createPixelBuffer(256, 256, video::kCVPixelFormatType_32ARGB);
     ASSERT_TRUE(buffer);
