@@ -1,6 +1,7 @@
 #include "platform/foundation/FileManager.h"
 
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Console.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -9,6 +10,7 @@
 #include <limits>
 #include <map>
 #include <mutex>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -218,27 +220,62 @@ bool FileManager::writeAtomically(const fs::path& path, std::string_view content
     return true;
 }
 
-std::string FileManager::temporaryDirectory() const {
-    const char* base = std::getenv("TMPDIR");
-    const fs::path root = base && *base == '/' ? fs::path(base) : fs::path("/tmp");
-    const fs::path own = root / (Bundle::main().name() + "-" + std::to_string(::getuid()));
-    ::mkdir(own.c_str(), 0700);
-    // Use the folder only when it is a real folder of ours: another user could have put a
-    // link or a folder of theirs there first.
+namespace {
+
+// A folder in which a folder of ours stays private: one that belongs to us or to the system,
+// and, where others may write in it, one with the sticky bit, so that they cannot rename or
+// remove what is ours. TMPDIR may name another user's folder, a file, or nothing at all.
+bool isSafeParent(const fs::path& folder) {
     struct stat info;
-    if (::lstat(own.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid())
-        return own.string() + "/";
-    // Made once per root, so every call of the run names the same folder.
-    static std::mutex mutex;
-    static std::map<std::string, std::string> fallbacks;
-    std::lock_guard lock(mutex);
-    auto& fallback = fallbacks[root.string()];
-    if (fallback.empty()) {
+    if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return false;
+    if (info.st_uid != ::getuid() && info.st_uid != 0)
+        return false;
+    if ((info.st_mode & (S_IWGRP | S_IWOTH)) && !(info.st_mode & S_ISVTX))
+        return false;
+    return ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+// FOLDER as a real folder of ours that only we can use: made when missing, made private again
+// when it was left open to others. False when the name is taken by a link or by someone else.
+bool makePrivateFolder(const fs::path& folder) {
+    ::mkdir(folder.c_str(), 0700);
+    struct stat info;
+    if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid())
+        return false;
+    return (info.st_mode & 077) == 0 || ::chmod(folder.c_str(), 0700) == 0;
+}
+
+} // namespace
+
+std::string FileManager::temporaryDirectory() const {
+    std::vector<fs::path> roots;
+    if (const char* base = std::getenv("TMPDIR"); base && *base == '/')
+        roots.emplace_back(base);
+    roots.emplace_back("/tmp"); // the system's, when TMPDIR is missing or not fit
+    for (const fs::path& root : roots) {
+        if (!isSafeParent(root))
+            continue;
+        const fs::path own = root / (Bundle::main().name() + "-" + std::to_string(::getuid()));
+        if (makePrivateFolder(own))
+            return own.string() + "/";
+        // The name is taken (another user could have put a link or a folder of theirs there
+        // first): a fresh folder of ours beside it, made once per root, so that every call of
+        // the run names the same folder.
+        static std::mutex mutex;
+        static std::map<std::string, std::string> fallbacks;
+        std::lock_guard lock(mutex);
+        auto& fallback = fallbacks[root.string()];
+        if (!fallback.empty() && makePrivateFolder(fallback))
+            return fallback + "/";
         std::string made = (root / (Bundle::main().name() + "-XXXXXX")).string();
-        if (::mkdtemp(made.data()))
-            fallback = made + "/";
+        if (::mkdtemp(made.data())) {
+            fallback = made;
+            return fallback + "/";
+        }
     }
-    return fallback.empty() ? root.string() + "/" : fallback;
+    Console::print("FileManager: no private temporary folder can be made in $TMPDIR or /tmp");
+    return {};
 }
 
 } // namespace foundation

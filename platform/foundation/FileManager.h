@@ -54,8 +54,11 @@ public:
                          std::error_code* error = nullptr) const;
 
     // The application's own temporary folder, as a path ending in '/': a folder private to the
-    // user under $TMPDIR (or /tmp), created when missing. Its own, so that cleaning it touches
-    // no other program's files.
+    // user under $TMPDIR, created when missing, and made private again when it was left open.
+    // Its own, so that cleaning it touches no other program's files. When $TMPDIR is missing,
+    // not a folder, or one where others could tamper with ours (another user's, or writable by
+    // all without the sticky bit), the folder is made under /tmp instead; empty, with a console
+    // line, when not even that can be made.
     std::string temporaryDirectory() const;
     URL temporaryDirectoryURL() const { return URL::fileURL(temporaryDirectory(), true); }
 };

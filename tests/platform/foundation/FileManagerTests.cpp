@@ -133,4 +133,46 @@ TEST_F(FileManagerTest, TheTemporaryFolderIsOurOwnAndEndsInASeparator) {
     EXPECT_TRUE(files.temporaryDirectoryURL().hasDirectoryPath());
 }
 
+// A TMPDIR that is missing, not a folder, or a folder where others could tamper with ours gives
+// a private folder under the system's temporary folder instead of that path itself.
+TEST_F(FileManagerTest, TheTemporaryFolderIsPrivateWhateverTMPDIRNames) {
+    auto isPrivateFolder = [](const std::string& path) {
+        struct stat info;
+        return !path.empty() && path.back() == '/' && ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+               info.st_uid == ::getuid() && (info.st_mode & 0777) == 0700;
+    };
+    const fs::path base = home.path() / "roots";
+    fs::create_directories(base / "open");
+    fs::permissions(base / "open", fs::perms::all);
+    fs::create_directories(base / "theirs");
+    write(base / "file", "");
+    fs::create_symlink(base / "gone", base / "dangling");
+    std::vector<fs::path> unfit = {base / "missing", base / "file", base / "dangling", base / "open"};
+    if (::geteuid() == 0 && ::chown((base / "theirs").c_str(), 4321, 4321) == 0)
+        unfit.push_back(base / "theirs");
+    for (const fs::path& root : unfit) {
+        ::setenv("TMPDIR", root.c_str(), 1);
+        const std::string temporary = files.temporaryDirectory();
+        EXPECT_EQ(temporary.rfind("/tmp/", 0), 0u) << root << " gave " << temporary;
+        EXPECT_TRUE(isPrivateFolder(temporary)) << root << " gave " << temporary;
+    }
+
+    // Our own folder left open to everyone is made private again.
+    ::setenv("TMPDIR", home.temporary().c_str(), 1);
+    const std::string own = files.temporaryDirectory();
+    ASSERT_EQ(own.rfind(home.temporary().string(), 0), 0u) << own;
+    fs::permissions(own, fs::perms::all);
+    EXPECT_EQ(files.temporaryDirectory(), own);
+    EXPECT_TRUE(isPrivateFolder(own));
+
+    // Its name taken by a link: a fresh private folder beside it, the same on every call.
+    fs::remove(own);
+    fs::create_symlink(base / "open", fs::path(own).parent_path());
+    const std::string beside = files.temporaryDirectory();
+    EXPECT_NE(beside, own);
+    EXPECT_EQ(beside.rfind(home.temporary().string(), 0), 0u) << beside;
+    EXPECT_TRUE(isPrivateFolder(beside));
+    EXPECT_EQ(files.temporaryDirectory(), beside);
+}
+
 } // namespace
