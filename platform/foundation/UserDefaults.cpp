@@ -5,18 +5,27 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/UserDirectories.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <fcntl.h>
+#include <limits>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace foundation {
 
 namespace {
+
+using Entry = UserDefaults::Entry;
+
+// No settings file is anywhere near this; a larger one is not read (and not replaced).
+constexpr std::uint64_t maxFileSize = 16 << 20;
 
 // A number spelled by the whole of TEXT.
 std::optional<Number> numberFromText(const std::string& text) {
@@ -30,17 +39,33 @@ std::optional<Number> numberFromText(const std::string& text) {
     return std::nullopt;
 }
 
-std::optional<Number> numberFromValue(const UserDefaults::Value& value) {
+std::optional<Number> numberFromValue(const Entry& value) {
     if (auto b = std::get_if<bool>(&value))
         return Number(*b ? 1 : 0);
     if (auto i = std::get_if<std::int64_t>(&value))
         return Number(*i);
     if (auto d = std::get_if<double>(&value))
         return Number(*d);
-    return numberFromText(std::get<std::string>(value));
+    if (auto s = std::get_if<std::string>(&value))
+        return numberFromText(*s);
+    return std::nullopt;
 }
 
-// Moves a file that could not be read out of the way, to the first free NAME.corrupt[-N].
+// The file a write replaces: the end of a chain of links, or the path itself.
+fs::path resolved(fs::path path) {
+    for (int hop = 0; hop < 40; ++hop) {
+        std::error_code error;
+        if (!fs::is_symlink(fs::symlink_status(path, error)))
+            return path;
+        fs::path target = fs::read_symlink(path, error);
+        if (error)
+            return path;
+        path = target.is_absolute() ? target : path.parent_path() / target;
+    }
+    return path;
+}
+
+// Moves a file that could not be parsed out of the way, to the first free NAME.corrupt[-N].
 std::optional<fs::path> moveAside(const fs::path& file) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         fs::path aside = file;
@@ -54,6 +79,265 @@ std::optional<fs::path> moveAside(const fs::path& file) {
         return aside;
     }
     return std::nullopt;
+}
+
+// Holds an exclusive lock on a file beside the settings (not on the settings file itself, which
+// each write replaces) for as long as it lives. Every instance writes only while holding it.
+class FileLock {
+public:
+    explicit FileLock(const fs::path& file) {
+        std::string name = ".";
+        name += file.filename().string();
+        name += ".lock";
+        const fs::path lockFile = file.parent_path() / name;
+        fd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        error_ = fd_ < 0 ? errno : 0;
+        if (fd_ >= 0)
+            while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+            }
+    }
+    ~FileLock() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+    bool held() const { return fd_ >= 0; }
+    // Why the lock file could not be opened.
+    std::string problem() const { return std::strerror(error_); }
+
+private:
+    int fd_ = -1;
+    int error_ = 0;
+};
+
+// Removes the hidden temporary files (".NAME.XXXXXX") a writer killed before its rename left
+// beside FILE. Called with the lock held: no live writer has one then.
+void removeStaleTemporaryFiles(const fs::path& file) {
+    std::string prefix = ".";
+    prefix += file.filename().string();
+    prefix += '.';
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(file.parent_path(), error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const bool random = std::all_of(name.begin() + long(prefix.size()), name.end(),
+                                        [](unsigned char c) { return std::isalnum(c); });
+        std::error_code typeError;
+        if (random && entry.is_regular_file(typeError) && !entry.is_symlink(typeError))
+            fs::remove(entry.path(), typeError);
+    }
+}
+
+// The end of the JSON value that starts at TEXT[POSITION]: a string, a nested list or object
+// (brackets matched outside strings), or a bare word or number. Nothing when it does not end.
+std::optional<size_t> endOfValue(std::string_view text, size_t position) {
+    auto endOfString = [&](size_t at) -> std::optional<size_t> {
+        for (++at; at < text.size(); ++at) {
+            if (text[at] == '\\')
+                ++at;
+            else if (text[at] == '"')
+                return at + 1;
+        }
+        return std::nullopt;
+    };
+    if (position >= text.size())
+        return std::nullopt;
+    if (text[position] == '"')
+        return endOfString(position);
+    if (text[position] == '{' || text[position] == '[') {
+        int depth = 0;
+        for (size_t at = position; at < text.size();) {
+            const char c = text[at];
+            if (c == '"') {
+                auto end = endOfString(at);
+                if (!end)
+                    return std::nullopt;
+                at = *end;
+                continue;
+            }
+            depth += c == '{' || c == '[' ? 1 : c == '}' || c == ']' ? -1 : 0;
+            ++at;
+            if (depth == 0)
+                return at;
+        }
+        return std::nullopt;
+    }
+    size_t at = position;
+    while (at < text.size() && std::string_view(",}] \t\r\n").find(text[at]) == std::string_view::npos)
+        ++at;
+    return at == position ? std::nullopt : std::optional<size_t>(at);
+}
+
+// Whether TEXT is a JSON number: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
+bool isNumber(std::string_view text) {
+    size_t at = 0;
+    auto digits = [&] {
+        const size_t from = at;
+        while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])))
+            ++at;
+        return at - from;
+    };
+    if (at < text.size() && text[at] == '-')
+        ++at;
+    const size_t first = at;
+    const size_t whole = digits();
+    if (whole == 0 || (whole > 1 && text[first] == '0'))
+        return false;
+    if (at < text.size() && text[at] == '.' && (++at, digits() == 0))
+        return false;
+    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+        ++at;
+        if (at < text.size() && (text[at] == '+' || text[at] == '-'))
+            ++at;
+        if (digits() == 0)
+            return false;
+    }
+    return at == text.size();
+}
+
+// One member's value (TEXT is never empty): ours when it is a Boolean, number or string; a
+// number beyond a double's range is infinite, and "NaN" (which JSON cannot spell) is not a
+// number; anything else that is a JSON value, or a list or object at least, is kept as it
+// stands. Nothing when the text is no JSON value at all.
+std::optional<Entry> entryOf(std::string_view text) {
+    if (text == "NaN")
+        return Entry(std::numeric_limits<double>::quiet_NaN());
+    if (auto value = Json::parse(text)) {
+        if (auto b = value->boolValue())
+            return Entry(*b);
+        if (auto i = value->integerValue())
+            return Entry(*i);
+        if (auto d = value->doubleValue())
+            return Entry(*d);
+        if (auto s = value->stringValue())
+            return Entry(*s);
+        return Entry(UserDefaults::Unknown{std::string(text)});
+    }
+    // What the parser refuses only for its size: a number beyond a double's range (one too
+    // small for a double is read as 0 by the parser already).
+    if (isNumber(text))
+        return Entry(text[0] == '-' ? -HUGE_VAL : HUGE_VAL);
+    // A list or object with something inside we cannot parse still ends where its brackets
+    // say: it is kept as it stands, as any other value we do not use.
+    if (text.front() == '{' || text.front() == '[')
+        return Entry(UserDefaults::Unknown{std::string(text)});
+    return std::nullopt;
+}
+
+// The members of the object that is the whole of TEXT, each value read on its own, so that one
+// value we cannot use costs only its key. Nothing, with the reason, when TEXT is no such object.
+std::optional<std::map<std::string, Entry>> membersOf(std::string_view text, std::string& problem) {
+    auto fault = [&] {
+        if (Json::parse(text, &problem))
+            problem = "the top level is not an object";
+        else if (problem.empty())
+            problem = "not an object";
+        return std::nullopt;
+    };
+    std::map<std::string, Entry> members;
+    size_t at = 0;
+    auto skipSpace = [&] {
+        while (at < text.size() && std::string_view(" \t\r\n").find(text[at]) != std::string_view::npos)
+            ++at;
+    };
+    skipSpace();
+    if (at >= text.size() || text[at] != '{')
+        return fault();
+    ++at;
+    skipSpace();
+    if (at < text.size() && text[at] == '}') {
+        ++at;
+    } else {
+        for (;;) {
+            skipSpace();
+            auto keyEnd = at < text.size() && text[at] == '"' ? endOfValue(text, at) : std::nullopt;
+            auto key = keyEnd ? Json::parse(text.substr(at, *keyEnd - at)) : std::nullopt;
+            if (!key || !key->stringValue())
+                return fault();
+            at = *keyEnd;
+            skipSpace();
+            if (at >= text.size() || text[at] != ':')
+                return fault();
+            ++at;
+            skipSpace();
+            auto valueEnd = endOfValue(text, at);
+            auto entry = valueEnd ? entryOf(text.substr(at, *valueEnd - at)) : std::nullopt;
+            if (!entry)
+                return fault();
+            members.insert_or_assign(*key->stringValue(), std::move(*entry));
+            at = *valueEnd;
+            skipSpace();
+            if (at < text.size() && text[at] == ',') {
+                ++at;
+                continue;
+            }
+            if (at < text.size() && text[at] == '}') {
+                ++at;
+                break;
+            }
+            return fault();
+        }
+    }
+    skipSpace();
+    if (at != text.size())
+        return fault();
+    return members;
+}
+
+// The file's text: one member per line, keys sorted, as the JSON writer sets an object out.
+// Infinities are written as numbers too large for a double, which read back as infinite.
+std::string textOf(const std::map<std::string, Entry>& members) {
+    if (members.empty())
+        return "{}\n";
+    std::string text = "{";
+    for (const auto& [key, entry] : members) {
+        text += text.size() > 1 ? ",\n  " : "\n  ";
+        text += Json(key).serialized() + ": ";
+        if (auto unknown = std::get_if<UserDefaults::Unknown>(&entry)) {
+            text += unknown->json;
+        } else if (auto d = std::get_if<double>(&entry); d && !std::isfinite(*d)) {
+            text += std::isnan(*d) ? "NaN" : *d > 0 ? "1e999" : "-1e999";
+        } else {
+            std::visit(
+                [&](const auto& v) {
+                    if constexpr (!std::is_same_v<std::decay_t<decltype(v)>, UserDefaults::Unknown>)
+                        text += Json(v).serialized(true);
+                },
+                entry);
+        }
+    }
+    return text + "\n}\n";
+}
+
+// What reading the file found.
+struct Reading {
+    enum class State { missing, read, corrupt, unreadable } state = State::missing;
+    std::map<std::string, Entry> members;
+    std::string problem;
+};
+
+Reading read(const fs::path& file) {
+    Reading reading;
+    std::error_code error;
+    auto text = FileManager::defaultManager().contentsOfRegularFile(file, maxFileSize, &error);
+    if (!text) {
+        if (error == std::errc::no_such_file_or_directory) {
+            reading.state = Reading::State::missing;
+        } else {
+            reading.state = Reading::State::unreadable;
+            reading.problem = error.message();
+        }
+        return reading;
+    }
+    if (auto members = membersOf(*text, reading.problem)) {
+        reading.state = Reading::State::read;
+        reading.members = std::move(*members);
+    } else {
+        reading.state = Reading::State::corrupt;
+    }
+    return reading;
 }
 
 } // namespace
@@ -70,6 +354,7 @@ void UserDefaults::reloadStandard() {
         std::lock_guard lock(defaults.mutex_);
         defaults.file_ = standardFilePath();
         defaults.values_.clear();
+        defaults.changes_.clear();
         problem = defaults.load();
     }
     if (!problem.empty())
@@ -85,72 +370,86 @@ UserDefaults::UserDefaults(fs::path file) : file_(std::move(file)) {
 }
 
 std::string UserDefaults::load() {
+    const fs::path target = resolved(file_);
     std::error_code error;
-    const auto status = fs::status(file_, error);
-    if (status.type() == fs::file_type::not_found)
+    if (!fs::is_directory(target.parent_path(), error))
         return {};
-    std::string problem;
-    std::optional<Json> document;
-    if (!fs::is_regular_file(status)) {
-        problem = error ? error.message() : "not a regular file";
-    } else {
-        std::ifstream in(file_, std::ios::binary);
-        std::ostringstream text;
-        if (in)
-            text << in.rdbuf();
-        if (!in || in.bad()) {
-            problem = std::strerror(errno);
-        } else {
-            document = Json::parse(text.str(), &problem);
-            if (document && !document->isObject()) {
-                problem = "the top level is not an object";
-                document.reset();
-            }
-        }
-    }
-    if (!document) {
-        auto aside = moveAside(file_);
-        return "UserDefaults: could not read " + file_.string() + " (" + problem + "); starting empty" +
+    FileLock lock(target);
+    if (lock.held())
+        removeStaleTemporaryFiles(target);
+    Reading reading = read(target);
+    switch (reading.state) {
+    case Reading::State::missing:
+        return {};
+    case Reading::State::read:
+        values_ = std::move(reading.members);
+        return {};
+    case Reading::State::unreadable:
+        return "UserDefaults: could not read " + file_.string() + " (" + reading.problem +
+               "); it is left as it is, and this run's settings are kept in memory only";
+    case Reading::State::corrupt: {
+        auto aside = moveAside(target);
+        return "UserDefaults: could not read " + file_.string() + " (" + reading.problem + "); starting empty" +
                (aside ? ", the file was moved to " + aside->string() : ", the file could not be moved aside");
     }
-    // Values of other kinds (null, arrays, objects) are not ours: they are left out.
-    for (const auto& [key, value] : *document->objectValue()) {
-        if (auto b = value.boolValue())
-            values_[key] = *b;
-        else if (auto i = value.integerValue())
-            values_[key] = *i;
-        else if (auto d = value.doubleValue())
-            values_[key] = *d;
-        else if (auto s = value.stringValue())
-            values_[key] = *s;
     }
     return {};
 }
 
-std::string UserDefaults::save() const {
-    Json::Object object;
-    for (const auto& [key, value] : values_)
-        std::visit([&, &key = key](const auto& v) { object.emplace(key, Json(v)); }, value);
+std::string UserDefaults::save() {
+    const fs::path target = resolved(file_);
     std::error_code error;
-    fs::create_directories(file_.parent_path(), error);
-    if (!FileManager::defaultManager().writeAtomically(file_, Json(std::move(object)).serialized(true) + "\n", &error))
+    fs::create_directories(target.parent_path(), error);
+    FileLock lock(target);
+    if (!lock.held())
+        return "UserDefaults: could not save " + file_.string() + " (" + (error ? error.message() : lock.problem()) + ")";
+    // What another instance wrote since, with this instance's changes on top.
+    Reading reading = read(target);
+    std::string moved;
+    if (reading.state == Reading::State::unreadable)
+        return "UserDefaults: could not save " + file_.string() + " (it cannot be read: " + reading.problem +
+               "); the value is kept for this run";
+    if (reading.state == Reading::State::corrupt) {
+        auto aside = moveAside(target);
+        if (!aside)
+            return "UserDefaults: could not save " + file_.string() + " (" + reading.problem +
+                   ", and the file could not be moved aside)";
+        moved = "UserDefaults: " + file_.string() + " could not be read (" + reading.problem + "); it was moved to " +
+                aside->string();
+    }
+    std::map<std::string, Entry> merged = std::move(reading.members);
+    for (const auto& [key, entry] : changes_) {
+        if (entry)
+            merged.insert_or_assign(key, *entry);
+        else
+            merged.erase(key);
+    }
+    if (!FileManager::defaultManager().writeAtomically(target, textOf(merged), &error))
         return "UserDefaults: could not save " + file_.string() + " (" + error.message() + ")";
-    return {};
+    changes_.clear();
+    values_ = std::move(merged);
+    return moved;
 }
 
-const UserDefaults::Value* UserDefaults::find(const std::string& key) const {
+const Entry* UserDefaults::find(const std::string& key) const {
     auto found = values_.find(key);
-    return found == values_.end() ? nullptr : &found->second;
+    if (found == values_.end() || std::holds_alternative<Unknown>(found->second))
+        return nullptr;
+    return &found->second;
 }
 
-void UserDefaults::set(const std::string& key, Value value) {
+void UserDefaults::change(const std::string& key, std::optional<Entry> entry) {
     std::string problem;
     {
         std::lock_guard lock(mutex_);
         auto found = values_.find(key);
-        if (found != values_.end() && found->second == value)
+        if (entry ? found != values_.end() && found->second == *entry : found == values_.end())
             return; // unchanged: nothing to write
-        values_[key] = std::move(value);
+        if (entry)
+            values_.insert_or_assign(key, *entry);
+        else
+            values_.erase(found);
+        changes_.insert_or_assign(key, std::move(entry));
         problem = save();
     }
     if (!problem.empty())
@@ -159,7 +458,7 @@ void UserDefaults::set(const std::string& key, Value value) {
 
 bool UserDefaults::boolForKey(const std::string& key) const {
     std::lock_guard lock(mutex_);
-    const Value* value = find(key);
+    const Entry* value = find(key);
     if (!value)
         return false;
     if (auto s = std::get_if<std::string>(value)) {
@@ -172,21 +471,21 @@ bool UserDefaults::boolForKey(const std::string& key) const {
 
 std::int64_t UserDefaults::integerForKey(const std::string& key) const {
     std::lock_guard lock(mutex_);
-    const Value* value = find(key);
+    const Entry* value = find(key);
     auto number = value ? numberFromValue(*value) : std::nullopt;
     return number ? number->integerValue() : 0;
 }
 
 double UserDefaults::doubleForKey(const std::string& key) const {
     std::lock_guard lock(mutex_);
-    const Value* value = find(key);
+    const Entry* value = find(key);
     auto number = value ? numberFromValue(*value) : std::nullopt;
     return number ? number->doubleValue() : 0.0;
 }
 
 std::optional<std::string> UserDefaults::stringForKey(const std::string& key) const {
     std::lock_guard lock(mutex_);
-    const Value* value = find(key);
+    const Entry* value = find(key);
     if (!value)
         return std::nullopt;
     if (auto s = std::get_if<std::string>(value))
@@ -196,7 +495,7 @@ std::optional<std::string> UserDefaults::stringForKey(const std::string& key) co
 
 std::optional<Number> UserDefaults::numberForKey(const std::string& key) const {
     std::lock_guard lock(mutex_);
-    const Value* value = find(key);
+    const Entry* value = find(key);
     if (!value || std::holds_alternative<std::string>(*value))
         return std::nullopt;
     return numberFromValue(*value);
@@ -204,30 +503,21 @@ std::optional<Number> UserDefaults::numberForKey(const std::string& key) const {
 
 bool UserDefaults::contains(const std::string& key) const {
     std::lock_guard lock(mutex_);
-    return find(key) != nullptr;
+    return values_.count(key) != 0;
 }
 
-void UserDefaults::setBool(const std::string& key, bool value) { set(key, value); }
-void UserDefaults::setInteger(const std::string& key, std::int64_t value) { set(key, value); }
-void UserDefaults::setDouble(const std::string& key, double value) { set(key, value); }
-void UserDefaults::setString(const std::string& key, std::string value) { set(key, std::move(value)); }
+void UserDefaults::setBool(const std::string& key, bool value) { change(key, Entry(value)); }
+void UserDefaults::setInteger(const std::string& key, std::int64_t value) { change(key, Entry(value)); }
+void UserDefaults::setDouble(const std::string& key, double value) { change(key, Entry(value)); }
+void UserDefaults::setString(const std::string& key, std::string value) { change(key, Entry(std::move(value))); }
 
 void UserDefaults::setNumber(const std::string& key, const Number& value) {
     if (value.isInteger())
-        set(key, value.integerValue());
+        change(key, Entry(value.integerValue()));
     else
-        set(key, value.doubleValue());
+        change(key, Entry(value.doubleValue()));
 }
 
-void UserDefaults::removeObject(const std::string& key) {
-    std::string problem;
-    {
-        std::lock_guard lock(mutex_);
-        if (values_.erase(key))
-            problem = save();
-    }
-    if (!problem.empty())
-        Console::print(problem);
-}
+void UserDefaults::removeObject(const std::string& key) { change(key, std::nullopt); }
 
 } // namespace foundation

@@ -5,9 +5,18 @@
 //
 // Reading an absent key gives false, 0, 0.0 or nothing. Numbers and Booleans read as each other
 // (true is 1); a string reads as a number or Boolean when it spells one ("12", "0.5", "true",
-// "YES"). A file that cannot be read or parsed is moved aside (one console line names both
-// paths) and the defaults start empty; nothing is thrown. A write that fails keeps the value
-// for the run and prints one console line.
+// "YES").
+//
+// Several instances may share the file (two copies of the program): a write takes a lock beside
+// the file, reads what is there, applies only this instance's changes and writes the result
+// atomically, through a link when the file is one. The file is kept key by key: values of other
+// kinds (nulls, lists, objects, as another version may write them) are kept as they stand, a
+// number beyond a double's range reads as infinite, and infinities and NaN survive a relaunch.
+// A file that cannot be parsed is moved aside (one console line names both paths) and the
+// defaults start empty. A file that merely cannot be read (no permission, too large, not a
+// regular file) is left as it is: one console line says so, and the run's values stay in memory
+// only. A write that fails keeps the value for the run and prints one console line. Temporary
+// files that a killed writer left beside the file are removed when an instance starts.
 #include "platform/foundation/Number.h"
 
 #include <cstdint>
@@ -50,17 +59,25 @@ public:
     const std::filesystem::path& filePath() const { return file_; }
 
     using Value = std::variant<bool, std::int64_t, double, std::string>;
+    // A value of a kind we do not use, kept as its JSON text.
+    struct Unknown {
+        std::string json;
+        friend bool operator==(const Unknown&, const Unknown&) = default;
+    };
+    using Entry = std::variant<bool, std::int64_t, double, std::string, Unknown>;
 
 private:
     // Each returns the console line to print about a problem, or nothing.
     std::string load();
-    std::string save() const;
-    void set(const std::string& key, Value value);
-    const Value* find(const std::string& key) const;
+    std::string save();
+    void change(const std::string& key, std::optional<Entry> entry);
+    const Entry* find(const std::string& key) const; // null when absent or of an unknown kind
 
     mutable std::mutex mutex_;
     std::filesystem::path file_;
-    std::map<std::string, Value> values_;
+    std::map<std::string, Entry> values_;
+    // This instance's changes not yet in the file (nothing: removed).
+    std::map<std::string, std::optional<Entry>> changes_;
 };
 
 } // namespace foundation
