@@ -1,11 +1,11 @@
 #include "platform/ml/ModelDescription.h"
 
 #include "platform/ml/Error.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/Json.h"
 
-#include <fstream>
+#include <cstdint>
 #include <set>
-#include <sstream>
 #include <stdexcept>
 
 namespace ml {
@@ -46,13 +46,16 @@ ModelDescription ModelDescription::parse(std::string_view text) {
 }
 
 ModelDescription ModelDescription::read(const std::filesystem::path& file) {
-    std::ifstream stream(file);
-    if (!stream)
-        throw Error(Error::Code::descriptionInvalid, "Cannot read the model description " + file.string());
-    std::ostringstream text;
-    text << stream.rdbuf();
+    // A few kilobytes at most; only a regular file is read, so a link to a device or a named
+    // pipe is an error instead of a read that never ends.
+    constexpr std::uint64_t maxFileSize = 1 << 20;
+    std::error_code problem;
+    auto text = foundation::FileManager::defaultManager().contentsOfRegularFile(file, maxFileSize, &problem);
+    if (!text)
+        throw Error(Error::Code::descriptionInvalid,
+                    "Cannot read the model description " + file.string() + " (" + problem.message() + ")");
     try {
-        return parse(text.str());
+        return parse(*text);
     } catch (const Error& error) {
         throw Error(error.code(), error.description() + " (" + file.string() + ")");
     }

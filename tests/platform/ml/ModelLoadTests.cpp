@@ -9,6 +9,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace ml;
 using mltest::fixture;
 using mltest::ScratchFolder;
@@ -73,6 +75,17 @@ TEST(ModelLoad, AMissingFolderNetworkOrDescriptionSaysWhichIsMissing) {
     error = thrownError([&] { Model::load(undescribed); });
     EXPECT_EQ(error.code(), Error::Code::descriptionInvalid);
     EXPECT_THAT(error.description(), HasSubstr("Cannot read the model description"));
+
+    // A description that is a named pipe or links to an endless device is refused, not read
+    // until memory runs out.
+    ASSERT_EQ(::mkfifo((undescribed / "features.json").c_str(), 0600), 0);
+    error = thrownError([&] { Model::load(undescribed); });
+    EXPECT_EQ(error.code(), Error::Code::descriptionInvalid);
+    EXPECT_THAT(error.description(), HasSubstr("not a regular file"));
+    std::filesystem::remove(undescribed / "features.json");
+    std::filesystem::create_symlink("/dev/zero", undescribed / "features.json");
+    error = thrownError([&] { Model::load(undescribed); });
+    EXPECT_THAT(error.description(), HasSubstr("not a regular file"));
 }
 
 TEST(ModelLoad, AnUnreadableNetworkSaysSo) {
