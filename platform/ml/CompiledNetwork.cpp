@@ -6,6 +6,7 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -157,7 +158,12 @@ struct CompiledNetwork::Plan {
     int threads = 1;       // what it was made for (the cores free then): its primitives run with as many
     std::vector<Shape> outputShapes;
     dnnl::stream stream{cpuEngine()};
-    std::vector<std::pair<dnnl::primitive, Arguments>> steps;
+    struct Step {
+        dnnl::primitive primitive;
+        Arguments arguments;
+        int threads; // as many as it was made for
+    };
+    std::vector<Step> steps;
     std::vector<memory> inputs;  // plain; the caller's data is set before each run
     std::vector<memory> outputs; // plain; the result's storage is set before each run
     std::vector<Storage> storage;
@@ -271,16 +277,29 @@ private:
                buffers_[size_t(buffer)].users == 1;
     }
 
-    void addStep(dnnl::primitive primitive, Arguments arguments, const memory::desc& scratchpad) {
+    // The threads a primitive of WORK (multiply-adds, or elements moved times 32) is made for:
+    // a small step runs on the calling thread alone rather than wake the pool.
+    int threadsForWork(double work) const {
+        constexpr double workPerThread = 2e6;
+        return int(std::clamp(std::ceil(work / workPerThread), 1.0, double(plan_.threads)));
+    }
+    int threadsForElements(const memory::desc& desc) const {
+        return threadsForWork(32.0 * double(desc.get_size() / sizeof(float)));
+    }
+
+    void addStep(dnnl::primitive primitive, Arguments arguments, const memory::desc& scratchpad, int threads) {
         if (scratchpad.get_size() > 0)
             scratchpads_.emplace_back(plan_.steps.size(), scratchpad);
-        plan_.steps.emplace_back(std::move(primitive), std::move(arguments));
+        plan_.steps.push_back({std::move(primitive), std::move(arguments), threads});
     }
 
     void addReorder(const memory& from, const memory& to) {
+        const int threads = threadsForElements(to.get_desc());
+        PoolThreads pool(threads);
         dnnl::reorder::primitive_desc description(cpuEngine(), from.get_desc(), cpuEngine(), to.get_desc(),
                                                   userScratchpad());
-        addStep(dnnl::reorder(description), {{DNNL_ARG_FROM, from}, {DNNL_ARG_TO, to}}, description.scratchpad_desc());
+        addStep(dnnl::reorder(description), {{DNNL_ARG_FROM, from}, {DNNL_ARG_TO, to}}, description.scratchpad_desc(),
+                threads);
     }
 
     // VALUE's memory in layout DESC: as it is, or reordered into a temporary buffer that the
@@ -439,6 +458,11 @@ private:
         if (transposed)
             padEnd = {node.padEnd[0] - node.outputPadding[0], node.padEnd[1] - node.outputPadding[1]};
 
+        // Multiply-adds: every weight once per output position (per input position when transposed).
+        const Shape& positions = shapeOf(transposed ? input : node.output);
+        const int threads = threadsForWork(double(Tensor::elementCount(weightShape)) *
+                                           double(positions[0] * positions[2] * positions[3]));
+        PoolThreads pool(threads);
         const memory::desc source = anyDesc(shapeOf(input));
         const memory::desc weights(weightDims, memory::data_type::f32, memory::format_tag::any);
         const memory::desc bias = node.bias >= 0 ? memory::desc({outputs}, memory::data_type::f32, memory::format_tag::a)
@@ -499,7 +523,7 @@ private:
             output = newMemory(chosenDestination, buffer);
         }
         arguments[DNNL_ARG_DST] = output;
-        addStep(primitive, std::move(arguments), scratchpad);
+        addStep(primitive, std::move(arguments), scratchpad, threads);
         giveBack(temporary);
         setSlot(result, output, buffer);
         return next;
@@ -533,6 +557,8 @@ private:
                 }
             }
             const memory& source = slots_[size_t(operand)].data;
+            const int threads = threadsForElements(source.get_desc());
+            PoolThreads pool(threads);
             dnnl::eltwise_forward::desc description(
                 dnnl::prop_kind::forward_inference,
                 affine ? dnnl::algorithm::eltwise_linear : dnnl::algorithm::eltwise_relu, source.get_desc(),
@@ -540,7 +566,7 @@ private:
             dnnl::eltwise_forward::primitive_desc chosen(description, userScratchpad(), cpuEngine());
             const auto [output, buffer] = destinationFor(operand, chosen.dst_desc(), next);
             addStep(dnnl::eltwise_forward(chosen), {{DNNL_ARG_SRC, source}, {DNNL_ARG_DST, output}},
-                    chosen.scratchpad_desc());
+                    chosen.scratchpad_desc(), threads);
             setSlot(result, output, buffer);
             return next;
         }
@@ -584,11 +610,13 @@ private:
                                : node.kind == Kind::subtract ? dnnl::algorithm::binary_sub
                                : node.kind == Kind::multiply ? dnnl::algorithm::binary_mul
                                                              : dnnl::algorithm::binary_div;
+        const int threads = threadsForElements(source.get_desc());
+        PoolThreads pool(threads);
         dnnl::binary::desc description(algorithm, source.get_desc(), second.get_desc(), source.get_desc());
         dnnl::binary::primitive_desc chosen(description, userScratchpad(operations.toLibrary()), cpuEngine());
         const auto [output, buffer] = destinationFor(full, chosen.dst_desc(), next, other);
         addStep(dnnl::binary(chosen), {{DNNL_ARG_SRC_0, source}, {DNNL_ARG_SRC_1, second}, {DNNL_ARG_DST, output}},
-                chosen.scratchpad_desc());
+                chosen.scratchpad_desc(), threads);
         giveBack(temporary);
         setSlot(result, output, buffer);
         return next;
@@ -618,6 +646,8 @@ private:
         };
         std::optional<int> temporary;
         memory source = slots_[size_t(input)].data;
+        const int threads = threadsForElements(plainDesc(shape));
+        PoolThreads pool(threads);
         dnnl::resampling_forward::primitive_desc chosen;
         try {
             chosen = make(source.get_desc(), anyDesc(shape));
@@ -628,7 +658,7 @@ private:
         int buffer = -1;
         memory output = newMemory(chosen.dst_desc(), buffer);
         addStep(dnnl::resampling_forward(chosen), {{DNNL_ARG_SRC, source}, {DNNL_ARG_DST, output}},
-                chosen.scratchpad_desc());
+                chosen.scratchpad_desc(), threads);
         giveBack(temporary);
         setSlot(node.output, output, buffer);
         return n + 1;
@@ -675,6 +705,8 @@ private:
             sources.push_back(slots_[size_t(input)].data);
             descs.push_back(sources.back().get_desc());
         }
+        const int threads = threadsForElements(plainDesc(shape));
+        PoolThreads pool(threads);
         dnnl::concat::primitive_desc chosen;
         try {
             chosen = dnnl::concat::primitive_desc(int(node.axis), descs, cpuEngine(), userScratchpad());
@@ -691,7 +723,7 @@ private:
         Arguments arguments{{DNNL_ARG_DST, output}};
         for (size_t i = 0; i < sources.size(); ++i)
             arguments[DNNL_ARG_MULTIPLE_SRC + int(i)] = sources[i];
-        addStep(dnnl::concat(chosen), std::move(arguments), chosen.scratchpad_desc());
+        addStep(dnnl::concat(chosen), std::move(arguments), chosen.scratchpad_desc(), threads);
         for (const auto& temporary : temporaries)
             giveBack(temporary);
         setSlot(node.output, output, buffer);
@@ -708,6 +740,8 @@ private:
         };
         std::optional<int> temporary;
         memory source = slots_[size_t(input)].data;
+        const int threads = threadsForElements(plainDesc(shape));
+        PoolThreads pool(threads);
         dnnl::softmax_forward::primitive_desc chosen;
         memory::desc outputDesc;
         if (node.softmaxOverTrailing) {
@@ -733,7 +767,7 @@ private:
         memory output = newMemory(outputDesc, buffer);
         memory written = node.softmaxOverTrailing ? memory(chosen.dst_desc(), cpuEngine(), output.get_data_handle()) : output;
         addStep(dnnl::softmax_forward(chosen), {{DNNL_ARG_SRC, source}, {DNNL_ARG_DST, written}},
-                chosen.scratchpad_desc());
+                chosen.scratchpad_desc(), threads);
         giveBack(temporary);
         setSlot(node.output, output, buffer);
         return n + 1;
@@ -769,7 +803,7 @@ private:
             return;
         plan_.storage.push_back(allocate(largest));
         for (const auto& [step, desc] : scratchpads_)
-            plan_.steps[step].second[DNNL_ARG_SCRATCHPAD] = memory(desc, cpuEngine(), plan_.storage.back().get());
+            plan_.steps[step].arguments[DNNL_ARG_SCRATCHPAD] = memory(desc, cpuEngine(), plan_.storage.back().get());
     }
 
 };
@@ -821,8 +855,12 @@ std::vector<Tensor> CompiledNetwork::run(const std::vector<Tensor>& inputs) {
     }
     try {
         PoolThreads threads(plan_->threads);
-        for (auto& [primitive, arguments] : plan_->steps)
-            primitive.execute(plan_->stream, arguments);
+        int current = plan_->threads;
+        for (auto& step : plan_->steps) {
+            if (step.threads != current)
+                omp_set_num_threads(current = step.threads);
+            step.primitive.execute(plan_->stream, step.arguments);
+        }
         plan_->stream.wait();
     } catch (const dnnl::error& problem) {
         throw std::runtime_error(std::string("the kernel library failed: ") + problem.what());
