@@ -212,7 +212,8 @@ void WindowHost::handle(const SDL_Event& event) {
         wakePending_->store(false);
         return; // the loop's work runs at the top of the next turn
     }
-    needsFrame_ = true;
+    // Hovering changes nothing on screen; everything else may.
+    needsFrame_ = needsFrame_ || event.type != SDL_MOUSEMOTION || pointer_.isPressed() || pointer_.isPinching();
     switch (event.type) {
     case SDL_QUIT:
         closed_ = true;
