@@ -120,24 +120,28 @@ private:
 
 } // namespace
 
-// The threads of the kernel library's pool that a plan runs on. Tiny networks (the colour tail on
-// one tile) run on the calling thread alone: waking the pool would cost more than their work.
+// Work below which a primitive runs on the calling thread alone, in multiply-adds (or elements
+// moved times 32): waking the pool would cost more than it saves. A larger step gets one more
+// thread per as much again, up to the cores.
+constexpr double workPerThread = 2e6;
+
+double workOf(double elementsMoved) { return 32 * elementsMoved; }
+
+// The threads of the kernel library's pool that a plan asks for: what its largest step is worth.
+// Tiny networks run on the calling thread alone.
 int threadsFor(const NetworkGraph& graph, const std::vector<Shape>& shapes) {
-    constexpr double workPerThread = 16e6; // multiply-adds or elements moved
-    double work = 0;
+    double largest = 0;
     for (const auto& node : graph.nodes()) {
         const double elements = double(Tensor::elementCount(shapes[size_t(node.output)]));
-        work += elements;
+        double work = workOf(elements);
         if (node.kind == Kind::convolution || node.kind == Kind::transposedConvolution) {
             const Shape& weight = shapes[size_t(node.weight)];
-            // Per output element: the kernel over the input channels of its group.
-            const double perOutput = node.kind == Kind::convolution
-                                         ? double(weight[1] * weight[2] * weight[3])
-                                         : double(weight[0] / node.groups * weight[2] * weight[3]);
-            work += elements * perOutput;
+            const Shape& positions = shapes[size_t(node.kind == Kind::convolution ? node.output : node.inputs[0])];
+            work = double(Tensor::elementCount(weight)) * double(positions[0] * positions[2] * positions[3]);
         }
+        largest = std::max(largest, work);
     }
-    return int(std::clamp(work / workPerThread, 1.0, double(foundation::ProcessorCores::count())));
+    return int(std::clamp(std::ceil(largest / workPerThread), 1.0, double(foundation::ProcessorCores::count())));
 }
 
 // Sets the calling thread's pool size for one scope.
@@ -277,14 +281,12 @@ private:
                buffers_[size_t(buffer)].users == 1;
     }
 
-    // The threads a primitive of WORK (multiply-adds, or elements moved times 32) is made for:
-    // a small step runs on the calling thread alone rather than wake the pool.
+    // The threads a primitive of WORK is made for, within the plan's.
     int threadsForWork(double work) const {
-        constexpr double workPerThread = 2e6;
         return int(std::clamp(std::ceil(work / workPerThread), 1.0, double(plan_.threads)));
     }
     int threadsForElements(const memory::desc& desc) const {
-        return threadsForWork(32.0 * double(desc.get_size() / sizeof(float)));
+        return threadsForWork(workOf(double(desc.get_size() / sizeof(float))));
     }
 
     void addStep(dnnl::primitive primitive, Arguments arguments, const memory::desc& scratchpad, int threads) {
