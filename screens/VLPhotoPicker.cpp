@@ -53,6 +53,9 @@ void VLPhotoPicker::present(const std::shared_ptr<ui::ViewController>& from, int
             auto presenter = screen.lock();
             if (!granted || !self || !presenter)
                 return;
+            // A second request while the picker is up (a double tap) leaves it as it is.
+            if (self->phPickerController()->presentingViewController())
+                return;
             presenter->present(self->phPickerController(), true);
         });
         return;

@@ -15,6 +15,8 @@ namespace photos {
 
 namespace {
 
+constexpr double cacheQuality = 0.85;
+
 std::string cacheKey(const PhotoFile& photo, int pixelSize) {
     std::string identity = photo.path.string() + "\n" + std::to_string(photo.size) + "\n"
                          + std::to_string(photo.modified.time_since_epoch().count()) + "\n" + std::to_string(pixelSize);
@@ -50,24 +52,27 @@ std::filesystem::path Thumbnails::cacheFolder() {
 }
 
 std::shared_ptr<ui::Image> Thumbnails::make(const PhotoFile& photo, int pixelSize) {
-    const auto cached = cacheFolder() / (cacheKey(photo, pixelSize) + ".png");
-    if (auto image = ui::Image::contentsOfFile(cached))
-        return image;
+    const auto stem = cacheFolder() / cacheKey(photo, pixelSize);
+    for (const char* extension : {".jpg", ".png"})
+        if (auto image = ui::Image::contentsOfFile(stem.string() + extension))
+            return image;
 
     std::shared_ptr<ui::Image> photoImage = ui::Image::contentsOfFile(photo.path);
     if (!photoImage || !photoImage->bitmap())
         return nullptr;
     auto small = shrunk(*photoImage->bitmap(), pixelSize);
     auto thumbnail = small ? ui::Image::make(small, 1, photoImage->orientation()) : photoImage;
-    // Stored upright, so reading it back needs no orientation. PNG: small at this size, and it
-    // keeps transparency.
-    auto bytes = thumbnail->pngData();
+    // Stored upright, so reading it back needs no orientation: JPEG, small on disk, unless the
+    // photo has transparency, which PNG keeps.
+    const bool alpha = thumbnail->bitmap()->layout().hasAlpha();
+    auto bytes = alpha ? thumbnail->pngData() : thumbnail->jpegData(cacheQuality);
     if (!bytes)
         return nullptr;
     std::error_code ignored;
     std::filesystem::create_directories(cacheFolder(), ignored);
     foundation::FileManager::defaultManager().writeAtomically(
-        cached, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+        stem.string() + (alpha ? ".png" : ".jpg"),
+        std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
     return thumbnail;
 }
 

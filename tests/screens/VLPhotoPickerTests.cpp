@@ -156,6 +156,8 @@ TEST_F(VLPhotoPickerTest, CancellingThePickerCallsNothing) {
     setStatus(AuthorizationStatus::authorized);
     request();
     ASSERT_TRUE(pickerShown());
+    request(); // a second tap on the menu while the picker is up changes nothing
+    ASSERT_TRUE(pickerShown());
     screen().tapLabelled("Cancel");
     settle();
     EXPECT_FALSE(presented());
