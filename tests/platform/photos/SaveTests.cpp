@@ -102,6 +102,9 @@ TEST_F(SaveTest, TransparentImagesArePNGAndMoviesAreCopied) {
     ASSERT_TRUE(outcome.success);
     auto names = savedEntries();
     ASSERT_EQ(names.size(), 2u);
+    // The two saves may fall into different seconds, so the names' order is not fixed.
+    if (std::filesystem::path(names[0]).extension() == ".png")
+        std::swap(names[0], names[1]);
     EXPECT_EQ(std::filesystem::path(names[0]).extension(), ".mov");
     EXPECT_EQ(std::filesystem::path(names[1]).extension(), ".png");
     auto saved = ui::Image::decodeFile(library.savedAssetsFolder() / names[1]);
