@@ -17,6 +17,11 @@ const ui::ClassInfo& VLRoundLabel::staticClassInfo() {
 
 VLRoundLabel::VLRoundLabel(const gfx::Rect& frame) : Label(frame) { setupRoundLabel(); }
 
+void VLRoundLabel::initWithCoder(const ui::Coder& coder) {
+    Label::initWithCoder(coder);
+    setupRoundLabel();
+}
+
 void VLRoundLabel::setText(std::optional<std::string> text) {
     Label::setText(std::move(text));
     if (auto current = this->text())

@@ -2,6 +2,7 @@
 // A small rounded tag label that sizes its width to its text: grey text of size 10, centred, on
 // one line, in a thin grey rounded outline. Every text change sets the frame's width to the
 // measured text plus 20 and replaces its one width constraint with a new one of that width.
+#include "platform/ui/Coder.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutConstraint.h"
 
@@ -10,6 +11,9 @@ namespace velmira {
 class VLRoundLabel : public ui::Label {
 public:
     explicit VLRoundLabel(const gfx::Rect& frame = {});
+    // From a scene file: the file's properties first, then the set-up, as every initialiser ends.
+    explicit VLRoundLabel(const ui::Coder&) {}
+    void initWithCoder(const ui::Coder& coder) override;
     static std::shared_ptr<VLRoundLabel> make(const gfx::Rect& frame = {}) { return std::make_shared<VLRoundLabel>(frame); }
 
     static const ui::ClassInfo& staticClassInfo();

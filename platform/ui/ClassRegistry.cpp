@@ -54,11 +54,20 @@ ClassRegistry::ClassRegistry() {
 
 void ClassRegistry::add(const std::string& className, Factory factory) { factories_[className] = std::move(factory); }
 
+void ClassRegistry::add(const std::string& className, PlainFactory factory) {
+    add(className, Factory([factory = std::move(factory)](const Coder&) { return factory(); }));
+}
+
 bool ClassRegistry::contains(std::string_view className) const { return factories_.find(className) != factories_.end(); }
 
-std::shared_ptr<Object> ClassRegistry::create(std::string_view className) const {
+std::shared_ptr<Object> ClassRegistry::decode(std::string_view className, const Coder& coder) const {
     auto found = factories_.find(className);
-    return found == factories_.end() ? nullptr : found->second();
+    if (found == factories_.end())
+        return nullptr;
+    auto made = found->second(coder);
+    if (made)
+        made->initWithCoder(coder);
+    return made;
 }
 
 } // namespace ui

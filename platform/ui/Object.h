@@ -8,6 +8,7 @@
 //     static const ClassInfo& staticClassInfo();   // builds its table once, chaining to the base
 //     const ClassInfo& classInfo() const override { return staticClassInfo(); }
 #include "platform/ui/ClassInfo.h"
+#include "platform/ui/Coder.h"
 
 #include <memory>
 #include <string>
@@ -30,6 +31,10 @@ public:
     void setValue(std::string_view key, const Value& value);
     Value value(std::string_view key) const;
     bool hasProperty(std::string_view key) const { return classInfo().property(key) != nullptr; }
+
+    // The decoding initialiser's work on the owned object (see Coder): the file's properties.
+    // Classes with a set-up of their own override it, call their base first, then set up.
+    virtual void initWithCoder(const Coder& coder) { coder.decode(*this); }
 
     bool respondsTo(std::string_view selector) const { return classInfo().action(selector) != nullptr; }
     // Runs the action registered under the selector; a KeyValueError when there is none.
