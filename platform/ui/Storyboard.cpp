@@ -3,6 +3,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/EnumNames.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/Localization.h"
 #include "platform/ui/ClassRegistry.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/GestureRecognizer.h"
@@ -40,6 +41,17 @@ const foundation::EnumNames<unsigned>& controlEventNames() {
     return names;
 }
 
+// Texts that people read are looked up in the interface language, like the platform's localised
+// interface files; the file holds the English text, which is the key.
+Value localizedIfText(const StoryboardProperty& p) {
+    static const std::string_view texts[] = {"text", "title", "highlightedTitle", "selectedTitle", "disabledTitle",
+                                             "accessibilityLabel", "placeholder"};
+    auto text = std::get_if<std::string>(&p.value);
+    if (text && std::find(std::begin(texts), std::end(texts), p.key) != std::end(texts))
+        return foundation::localized(*text);
+    return p.value;
+}
+
 std::string elementName(const StoryboardObject& o) { return o.id.empty() ? o.className : o.className + " #" + o.id; }
 
 std::map<std::string, std::shared_ptr<Storyboard>>& cache() {
@@ -56,22 +68,46 @@ struct Storyboard::Build {
     ViewController& owner;
     const StoryboardScene& scene;
     std::vector<std::pair<const StoryboardOutlet*, std::vector<std::shared_ptr<Object>>>> collections;
+    // Objects by their name in the file, and the properties that name one (a constraint's second
+    // item), set once the whole tree stands.
+    std::map<std::string, std::shared_ptr<Object>> named;
+    struct Reference {
+        std::shared_ptr<Object> object;
+        const StoryboardObject* node;
+        const StoryboardProperty* property;
+    };
+    std::vector<Reference> references;
+
+    static bool isViewReference(const StoryboardProperty& p) {
+        return p.key == "secondItem" && std::holds_alternative<std::string>(p.value);
+    }
 
     [[noreturn]] void fail(const StoryboardObject& o, StoryboardLocation at, const std::string& message) const {
         storyboard.fail(at, "scene \"" + scene.name + "\", " + elementName(o), message);
     }
 
     std::shared_ptr<Object> object(const StoryboardObject& node) {
-        auto made = ClassRegistry::shared().create(node.className);
+        // The file's properties go in through the class's decoding initialiser, before its own
+        // set-up (see Coder).
+        Coder coder([&](Object& made) {
+            for (const StoryboardProperty& p : node.properties) {
+                if (isViewReference(p))
+                    continue;
+                try {
+                    made.setValue(p.key, localizedIfText(p));
+                } catch (const KeyValueError& e) {
+                    fail(node, p.at, e.what());
+                }
+            }
+        });
+        auto made = ClassRegistry::shared().decode(node.className, coder);
         if (!made)
             fail(node, node.at, "no class named \"" + node.className + "\"");
-        for (const StoryboardProperty& p : node.properties) {
-            try {
-                made->setValue(p.key, p.value);
-            } catch (const KeyValueError& e) {
-                fail(node, p.at, e.what());
-            }
-        }
+        if (!node.id.empty())
+            named[node.id] = made;
+        for (const StoryboardProperty& p : node.properties)
+            if (isViewReference(p))
+                references.push_back({made, &node, &p});
         for (const StoryboardObject& child : node.children)
             attach(node, made, child, object(child));
         for (const StoryboardOutlet& outlet : node.outlets)
@@ -166,6 +202,19 @@ struct Storyboard::Build {
     }
 
     void finish() {
+        for (const Reference& r : references) {
+            const std::string& name = std::get<std::string>(r.property->value);
+            if (name == "superview")
+                continue; // a constraint without a second item relates to the superview
+            auto found = named.find(name);
+            if (found == named.end() || !std::dynamic_pointer_cast<View>(found->second))
+                fail(*r.node, r.property->at, "no view named \"" + name + "\" in this scene");
+            try {
+                r.object->setValue(r.property->key, found->second);
+            } catch (const KeyValueError& e) {
+                fail(*r.node, r.property->at, e.what());
+            }
+        }
         for (auto& [outlet, objects] : collections) {
             auto list = std::make_shared<ObjectList>(objects);
             try {
@@ -274,20 +323,22 @@ std::shared_ptr<ViewController> Storyboard::instantiate(const StoryboardScene& s
     std::string element = "scene \"" + scene.name + "\"";
     if (std::find(chain.begin(), chain.end(), scene.name) != chain.end())
         fail(scene.rootAt, element, "the root of a navigation controller cannot lead back to itself");
-    auto made = ClassRegistry::shared().create(scene.className);
+    Coder coder([&](Object& made) {
+        for (const StoryboardProperty& p : scene.properties) {
+            try {
+                made.setValue(p.key, p.value);
+            } catch (const KeyValueError& e) {
+                fail(p.at, element, e.what());
+            }
+        }
+    });
+    auto made = ClassRegistry::shared().decode(scene.className, coder);
     if (!made)
         fail(scene.at, element, "no class named \"" + scene.className + "\"");
     auto controller = std::dynamic_pointer_cast<ViewController>(made);
     if (!controller)
         fail(scene.at, element, scene.className + " is not a view controller");
     controller->setStoryboard(shared_from_this(), scene.name);
-    for (const StoryboardProperty& p : scene.properties) {
-        try {
-            controller->setValue(p.key, p.value);
-        } catch (const KeyValueError& e) {
-            fail(p.at, element, e.what());
-        }
-    }
     if (scene.root) {
         auto navigation = std::dynamic_pointer_cast<NavigationController>(controller);
         if (!navigation)

@@ -315,19 +315,55 @@ void View::removeConstraint(const LayoutConstraint* constraint) {
     setNeedsLayout();
 }
 
-void View::applySizeConstraints() {
-    gfx::Rect f = frame();
-    gfx::Size size = f.size;
+void View::applyConstraints() {
+    struct Axis {
+        std::optional<double> start, end, centre, size;
+    };
+    Axis horizontal, vertical;
+    using A = LayoutConstraint::Attribute;
+    bool any = false;
     for (auto& constraint : constraints_) {
         if (!constraint->isActive() || constraint->firstItem().get() != this)
             continue;
-        if (constraint->firstAttribute() == LayoutConstraint::Attribute::width)
-            size.width = constraint->constant();
-        else
-            size.height = constraint->constant();
+        auto value = constraint->resolvedValue(superview_);
+        if (!value)
+            continue;
+        any = true;
+        switch (constraint->firstAttribute()) {
+        case A::width: horizontal.size = value; break;
+        case A::height: vertical.size = value; break;
+        case A::left:
+        case A::leading: horizontal.start = value; break;
+        case A::right:
+        case A::trailing: horizontal.end = value; break;
+        case A::top: vertical.start = value; break;
+        case A::bottom: vertical.end = value; break;
+        case A::centerX: horizontal.centre = value; break;
+        case A::centerY: vertical.centre = value; break;
+        }
     }
-    if (size != f.size)
-        setFrame({f.origin, size});
+    if (!any)
+        return;
+    auto place = [](const Axis& axis, double origin, double length) {
+        if (axis.size)
+            length = *axis.size;
+        else if (axis.start && axis.end)
+            length = *axis.end - *axis.start;
+        length = std::max(0.0, length);
+        if (axis.start)
+            origin = *axis.start;
+        else if (axis.end)
+            origin = *axis.end - length;
+        else if (axis.centre)
+            origin = *axis.centre - length / 2;
+        return std::pair{origin, length};
+    };
+    gfx::Rect f = frame();
+    auto [x, width] = place(horizontal, f.minX(), f.width());
+    auto [y, height] = place(vertical, f.minY(), f.height());
+    gfx::Rect placed{x, y, width, height};
+    if (placed != f)
+        setFrame(placed);
 }
 
 void View::draw(DrawingContext&, const gfx::Rect&) {}
@@ -381,10 +417,12 @@ std::shared_ptr<Responder> View::nextResponder() const {
 void View::layoutSublayers(Layer&) {
     auto keep = weak_from_this().lock(); // layout may remove this view from its superview
     if (!superview_)
-        applySizeConstraints();
+        applyConstraints();
+    // Twice, so that a view placed against a later sibling sees where that sibling went.
     auto list = subviews_;
-    for (auto& view : list)
-        view->applySizeConstraints();
+    for (int pass = 0; pass < 2; ++pass)
+        for (auto& view : list)
+            view->applyConstraints();
     auto observer = layoutObserver_;
     if (observer)
         observer(false);

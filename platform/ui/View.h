@@ -5,8 +5,8 @@
 // layers. Changes made inside View::animate() become layer animations (see ViewAnimation).
 //
 // Passes. setNeedsLayout() asks for layoutSubviews() before the next drawing (or at once with
-// layoutIfNeeded()); the layout pass also sizes subviews that carry active width or height
-// constraints. setNeedsDisplay() asks for draw() to record the view's content again; a view
+// layoutIfNeeded()); the layout pass first places the subviews that carry active constraints
+// (edges, centre lines, sizes: see LayoutConstraint). setNeedsDisplay() asks for draw() to record the view's content again; a view
 // records its content the first time it is shown and whenever its size changes.
 //
 // Coordinates are in points, y growing downwards. Converting to or from "no view" means the
@@ -137,7 +137,7 @@ public:
     // The natural size of the content; -1 for a dimension without one.
     virtual gfx::Size intrinsicContentSize() const { return {-1, -1}; }
 
-    // Constraints on this view's own size.
+    // Constraints that place this view (its size, or its edges against its superview or siblings).
     LayoutDimension widthAnchor();
     LayoutDimension heightAnchor();
     const std::vector<std::shared_ptr<LayoutConstraint>>& constraints() const { return constraints_; }
@@ -191,8 +191,8 @@ protected:
 
 private:
     friend class LayoutConstraint;
-    // Gives this view the size its active constraints ask for.
-    void applySizeConstraints();
+    // Gives this view the frame its active constraints ask for (see LayoutConstraint).
+    void applyConstraints();
     void insertSubviewBeside(std::shared_ptr<View> view, const View* sibling, size_t offset);
     std::optional<size_t> indexOfSubview(const View* view) const;
     void moveSubview(std::shared_ptr<View> view, size_t index);
