@@ -1,15 +1,25 @@
-# velmira_module(<name> [DEPS targets...] [PKG pkg-config modules...] [LIBS libraries...])
+# velmira_module(<name> [FOLDERS folders...] [DEPS targets...] [PKG pkg-config modules...] [LIBS libraries...])
 #
 # One static library per folder, named velmira_<name>, built from every .cpp in the folder and its
-# subfolders (a file named main.cpp is left out: it belongs to an executable). Sources are globbed
-# so that adding a class is adding its two files. Headers are included from the repository root:
+# subfolders (a file named main.cpp is left out: it belongs to an executable). FOLDERS (relative
+# to the repository root) builds one library from several folders that call each other. Sources
+# are globbed so that adding a class is adding its two files. Headers are included from the
+# repository root:
 #   #include "platform/foundation/Console.h"
 # DEPS are our own modules and pass on to whoever links this one. PKG and LIBS, the third-party
 # libraries, are linked privately: a module that uses a library says so itself, and the folders
 # above platform/ do not even see the libraries' include paths.
 function(velmira_module name)
-  cmake_parse_arguments(ARG "" "" "DEPS;PKG;LIBS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(ARG "" "" "FOLDERS;DEPS;PKG;LIBS" ${ARGN})
+  if(ARG_FOLDERS)
+    set(sources)
+    foreach(folder ${ARG_FOLDERS})
+      file(GLOB_RECURSE found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)
+      list(APPEND sources ${found})
+    endforeach()
+  else()
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
   if(sources)
     add_library(velmira_${name} STATIC ${sources})

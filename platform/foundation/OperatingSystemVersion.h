@@ -1,0 +1,19 @@
+#pragma once
+// The running system's version, as the platform's availability test sees it: the device
+// profile's system version text ("17.5"), read as major.minor.patch with missing parts 0.
+//   if (!foundation::isOperatingSystemAtLeast({15, 0, 0})) hideTheTile();
+namespace foundation {
+
+struct OperatingSystemVersion {
+    int majorVersion = 0;
+    int minorVersion = 0;
+    int patchVersion = 0;
+};
+
+OperatingSystemVersion operatingSystemVersion();
+// True when the running system is this version or later. A version text that does not read as
+// numbers counts as the current system (the test passes), as on the platform, where the running
+// system always has a version.
+bool isOperatingSystemAtLeast(OperatingSystemVersion version);
+
+} // namespace foundation

@@ -1,0 +1,62 @@
+#pragma once
+// The fixture of the enhancement screens' tests: the screen fixture with the main storyboard's
+// classes registered and the device profile put back afterwards, small photos made in memory,
+// and the home menu on screen.
+#include "support/ScreenTest.h"
+
+#include "platform/foundation/DeviceProfile.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Storyboard.h"
+#include "screens/ScreenClasses.h"
+#include "screens/VLMenuViewController.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace roadtest {
+
+class RoadTest : public testsupport::ScreenTest {
+protected:
+    RoadTest() : savedProfile_(foundation::DeviceProfile::current()) {
+        registerScreenClasses();
+        ui::Storyboard::clearCache();
+    }
+    ~RoadTest() override { foundation::DeviceProfile::setCurrent(savedProfile_); }
+
+    void setDevice(const std::function<void(foundation::DeviceProfile&)>& change) {
+        auto profile = foundation::DeviceProfile::current();
+        change(profile);
+        foundation::DeviceProfile::setCurrent(profile);
+    }
+
+    // The main storyboard on a screen of the given size; the home menu.
+    std::shared_ptr<VLMenuViewController> launchMenu(gfx::Size size = {390, 844}) {
+        start(size);
+        auto root = screen().launch("Main");
+        navigation_ = std::dynamic_pointer_cast<ui::NavigationController>(root);
+        screen().settle();
+        return std::dynamic_pointer_cast<VLMenuViewController>(navigation_->viewControllers().front());
+    }
+    std::shared_ptr<ui::NavigationController> navigation() const { return navigation_; }
+
+    // A photo with a left-to-right ramp of colour, `width` x `height` pixels.
+    static std::shared_ptr<ui::Image> photo(int width, int height) {
+        std::vector<std::uint8_t> pixels(size_t(width) * height * 4);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                std::uint8_t* p = &pixels[(size_t(y) * width + x) * 4];
+                p[0] = std::uint8_t(40 + 180 * x / std::max(1, width - 1));
+                p[1] = std::uint8_t(60 + 120 * y / std::max(1, height - 1));
+                p[2] = std::uint8_t(200 - 150 * x / std::max(1, width - 1));
+                p[3] = 255;
+            }
+        return ui::Image::make(gfx::Bitmap::copy(width, height, gfx::PixelLayout::rgba(), pixels.data(), size_t(width) * 4));
+    }
+
+private:
+    foundation::DeviceProfile savedProfile_;
+    std::shared_ptr<ui::NavigationController> navigation_;
+};
+
+} // namespace roadtest
