@@ -3,6 +3,8 @@
 #include "platform/foundation/Localization.h"
 #include "platform/ui/Outlets.h"
 
+namespace velmira {
+
 const ui::ClassInfo& VLTipViewController::staticClassInfo() {
     static const ui::ClassInfo info = [] {
         ui::ClassInfo c("VLTipViewController", &ViewController::staticClassInfo());
@@ -61,3 +63,5 @@ void VLTipViewController::understandRule(const std::shared_ptr<ui::Object>&) {
     if (auto told = delegate.lock())
         told->openPhotoPicker();
 }
+
+} // namespace velmira

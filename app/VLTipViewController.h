@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace velmira {
+
 class VLTipViewControllerDelegate {
 public:
     virtual ~VLTipViewControllerDelegate() = default;
@@ -51,3 +53,5 @@ public:
     void dismissView(const std::shared_ptr<ui::Object>& sender);
     void understandRule(const std::shared_ptr<ui::Object>& sender);
 };
+
+} // namespace velmira

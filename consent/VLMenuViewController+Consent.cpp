@@ -2,6 +2,8 @@
 // client come with the consent handling; until then the menu's first appearance only passes.
 #include "screens/VLMenuViewController.h"
 
+namespace velmira {
+
 void VLMenuViewController::requestConsentAndStartAds() {}
 
 void VLMenuViewController::adsViewDidAppear() {
@@ -9,3 +11,5 @@ void VLMenuViewController::adsViewDidAppear() {
         return;
     initialize = false;
 }
+
+} // namespace velmira

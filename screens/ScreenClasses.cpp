@@ -6,6 +6,8 @@
 #include "screens/VLMenuViewController.h"
 #include "screens/VLProcessViewController.h"
 
+namespace velmira {
+
 void registerScreenClasses() {
     registerKitClasses();
     auto& registry = ui::ClassRegistry::shared();
@@ -13,3 +15,5 @@ void registerScreenClasses() {
     registry.add<VLTipViewController>("VLTipViewController");
     registry.add<VLProcessViewController>("VLProcessViewController");
 }
+
+} // namespace velmira

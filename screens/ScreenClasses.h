@@ -1,4 +1,8 @@
 #pragma once
-// Registers the classes that the main storyboard names: the kit's controls, the enhancement
-// screens and their controls, and the tip screen. Safe to call more than once.
+// Registers the classes that the main storyboard names: the kit's controls, the components, the
+// enhancement screens and their controls, and the tip screen. Safe to call more than once.
+namespace velmira {
+
 void registerScreenClasses();
+
+} // namespace velmira

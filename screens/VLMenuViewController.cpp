@@ -5,12 +5,15 @@
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/MainQueue.h"
 #include "platform/foundation/OperatingSystemVersion.h"
-#include "platform/foundation/UserDefaults.h"
+#include "platform/components/Defaults.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Outlets.h"
 #include "platform/ui/StoryboardSegue.h"
+#include "screens/VLPhotoPicker.h"
 #include "screens/VLProcessViewController.h"
 #include "screens/compareDottedNumbers.h"
+
+namespace velmira {
 
 namespace {
 
@@ -96,12 +99,14 @@ std::optional<std::string> VLMenuViewController::colorizeAvailabilityMessage() c
 bool VLMenuViewController::hasSeenTip(VLMenu menu) const {
     if (menu == VLMenu::lowerResolution)
         return true;
-    auto stored = foundation::UserDefaults::standard().stringForKey(std::string(menu.caseName()));
-    return stored && *stored == "true";
+    components::Defaults defaults;
+    std::string key(menu.caseName());
+    return defaults.has(key) && defaults.get<std::string>(key) == "true";
 }
 
 void VLMenuViewController::openPhotoPicker() {
-    foundation::UserDefaults::standard().setString(std::string(_selectedMunu.caseName()), "true");
+    components::Defaults().set<std::string>(std::string(_selectedMunu.caseName()), "true");
+    VLPhotoPicker::shared()->present(self(), 0, pickerCompletion());
 }
 
 VLMenuViewController::PickerCompletion VLMenuViewController::pickerCompletion() {
@@ -129,3 +134,5 @@ void VLMenuViewController::prepareForSegue(ui::StoryboardSegue& segue, const std
         tip->type = _selectedMunu;
     }
 }
+
+} // namespace velmira

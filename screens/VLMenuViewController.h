@@ -20,6 +20,8 @@
 #include <optional>
 #include <string>
 
+namespace velmira {
+
 class VLRoundUIView;
 
 class VLMenuViewController : public ui::ViewController, public VLTipViewControllerDelegate {
@@ -70,3 +72,5 @@ private:
         return std::static_pointer_cast<VLMenuViewController>(shared_from_this());
     }
 };
+
+} // namespace velmira

@@ -2,6 +2,8 @@
 
 #include "platform/ui/Outlets.h"
 
+namespace velmira {
+
 const ui::ClassInfo& VLProcessViewController::staticClassInfo() {
     static const ui::ClassInfo info = [] {
         ui::ClassInfo c("VLProcessViewController", &ViewController::staticClassInfo());
@@ -15,3 +17,5 @@ const ui::ClassInfo& VLProcessViewController::staticClassInfo() {
     }();
     return info;
 }
+
+} // namespace velmira

@@ -15,6 +15,8 @@
 
 #include <memory>
 
+namespace velmira {
+
 class VLProcessViewController : public ui::ViewController {
 public:
     static const ui::ClassInfo& staticClassInfo();
@@ -34,3 +36,5 @@ public:
     std::shared_ptr<ui::Image> _croppedImage;
     std::shared_ptr<ui::Image> _improvedImage;
 };
+
+} // namespace velmira

@@ -11,6 +11,8 @@
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/ViewController.h"
 
+using namespace velmira;
+
 namespace {
 
 class KitSceneFileTest : public testsupport::PlatformTest {

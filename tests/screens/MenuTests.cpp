@@ -8,6 +8,7 @@
 #include "platform/ui/AlertController.h"
 #include "screens/VLProcessViewController.h"
 
+using namespace velmira;
 using namespace roadtest;
 
 namespace {
@@ -92,7 +93,7 @@ TEST_F(MenuTest, OnlyTheExactTextTrueCountsAsSeenAndLowerResolutionHasNoTip) {
     EXPECT_TRUE(menu->hasSeenTip(VLMenu::lowerResolution));
     screen().tapLabelled("Lower Resolution");
     screen().advance(0.5);
-    EXPECT_FALSE(navigation()->presentedViewController());
+    EXPECT_FALSE(std::dynamic_pointer_cast<VLTipViewController>(navigation()->presentedViewController()));
     EXPECT_EQ(stored("lowerResolution"), "true");
 }
 

@@ -16,10 +16,12 @@
 
 namespace roadtest {
 
+using namespace velmira;
+
 class RoadTest : public testsupport::ScreenTest {
 protected:
     RoadTest() : savedProfile_(foundation::DeviceProfile::current()) {
-        registerScreenClasses();
+        velmira::registerScreenClasses();
         ui::Storyboard::clearCache();
     }
     ~RoadTest() override { foundation::DeviceProfile::setCurrent(savedProfile_); }
