@@ -59,6 +59,13 @@ WindowHost::WindowHost(Options options) : options_(std::move(options)), wakePend
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+    // Without a desktop SDL falls back to drivers that show nothing: a window nobody can see is
+    // an error, unless those drivers were asked for by name.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if ((driver == "dummy" || driver == "offscreen" || driver == "evdev") && !std::getenv("SDL_VIDEODRIVER")) {
+        SDL_Quit();
+        throw std::runtime_error("cannot open a window: no desktop display (DISPLAY or WAYLAND_DISPLAY is not set)");
+    }
     wakeEvent_ = SDL_RegisterEvents(1);
 
     const gfx::Rect screen = ui::Screen::main().bounds();
@@ -262,6 +269,7 @@ void WindowHost::handle(const SDL_Event& event) {
 void WindowHost::handleWindowEvent(const SDL_Event& event) {
     switch (event.window.event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_DISPLAY_CHANGED: // another monitor may have another density
         updateDensity();
         break;
     case SDL_WINDOWEVENT_LEAVE:
