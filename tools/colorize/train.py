@@ -219,7 +219,6 @@ def main():
         net, centres = common.load_exported_chroma(args.init, s["width"])
         s["frozen_normalisation"] = True
     centres, weights = build_bins(photos, s, centres)
-    print(f"{len(photos)} training photos, {len(stamps)} cut-outs, {len(centres)} chroma bins", flush=True)
     if net is None:
         net = common.ChromaNet(len(centres), s["width"])
     else:
@@ -241,6 +240,7 @@ def main():
         s["frozen_normalisation"] = ck["settings"].get("frozen_normalisation", False)
         rng = np.random.default_rng([s["seed"], step])
         print(f"resumed at step {step}, {done / 60:.1f} min done", flush=True)
+    print(f"{len(photos)} training photos, {len(stamps)} cut-outs, {len(centres)} chroma bins", flush=True)
     targets = Targets(centres, weights, s)
     params = sum(p.numel() for p in net.parameters())
     print(f"{params} parameters, budget {s['minutes']} min on {args.threads} threads", flush=True)
