@@ -6,12 +6,14 @@
 
     tools/colorize/export.py [--checkpoint tools/work/colorize/checkpoint.pt]
                              [--temperature 0.38] [--out resources/models]
+                             [--blend-from START.onnx --blend 0.3]
 """
 import argparse
 import json
 import os
 import sys
 
+import numpy as np
 import onnx
 import torch
 
@@ -22,19 +24,42 @@ OPSET = 13  # Softmax over one axis (the bins) needs 13's meaning of the axis.
 TILE_MAX = 500
 
 
-def load_core(checkpoint, temperature=None, rebalance=None):
+def blended(ck, base_path, share):
+    """The checkpoint's network weights mixed with those of the exported core it was trained
+    from (`--init`): share * trained + (1 - share) * exported. Both lie in one basin, so the mix
+    keeps some of what the exported core knew and the new photos would wear away."""
+    s = ck["settings"]
+    base, centres = common.load_exported_chroma(base_path, s["width"])
+    if not np.allclose(centres, ck["centres"]):
+        raise SystemExit(f"{base_path}: other chroma bins than the checkpoint's")
+    props = {p.key: p.value for p in onnx.load(base_path).metadata_props}
+    with torch.no_grad():  # back to the logits training sees, as --init did
+        base.head.bias -= torch.as_tensor(common.rebalance_bias(
+            ck["weights"], s["rebalance_lambda"], float(props.get("rebalance_lambda", 1.0))), dtype=torch.float32)
+    old = base.state_dict()
+    return {k: share * v + (1 - share) * old[k] if v.dtype.is_floating_point else v
+            for k, v in ck["net"].items()}
+
+
+def load_core(checkpoint, temperature=None, rebalance=None, blend_from=None, blend=1.0):
     """The shipped core from a training checkpoint, and what it was made with. Temperature and
-    rebalance (the class-rebalancing strength the predictions reflect) default to settings.json's."""
+    rebalance (the class-rebalancing strength the predictions reflect) default to settings.json's;
+    so do the exported core to blend with and the trained network's share."""
     ck = torch.load(checkpoint)
     s = ck["settings"]
-    net = common.ChromaNet(len(ck["centres"]), s["width"])
-    net.load_state_dict(ck["net"])
     current = common.load_settings()
+    if blend_from is None and "blend_from" in current:
+        blend_from = os.path.join(common.REPO, current["blend_from"])
+        blend = current["blend"]
+    net = common.ChromaNet(len(ck["centres"]), s["width"])
+    net.load_state_dict(blended(ck, blend_from, blend) if blend_from and blend < 1 else ck["net"])
     t = current["temperature"] if temperature is None else temperature
     lam = current.get("export_rebalance_lambda", s["rebalance_lambda"]) if rebalance is None else rebalance
     bias = common.rebalance_bias(ck["weights"], s["rebalance_lambda"], lam)
     made = {"temperature": t, "rebalance_lambda": lam, "training_steps": ck["step"],
             "training_minutes": round(ck["elapsed"] / 60, 1)}
+    if blend_from and blend < 1:
+        made["blend"] = blend
     return common.ColorizerCore(net, ck["centres"], t, bias).eval(), made
 
 
@@ -101,10 +126,14 @@ def main():
     ap.add_argument("--rebalance", type=float, default=None,
                     help="class-rebalancing strength to predict with, 0.5 as trained .. 1 none "
                          "(default: settings.json's export_rebalance_lambda)")
+    ap.add_argument("--blend-from", help="the exported core the checkpoint was trained from "
+                                         "(default: settings.json's blend_from)")
+    ap.add_argument("--blend", type=float, default=1.0,
+                    help="the trained network's share when blending, 0..1 (default: settings.json's)")
     ap.add_argument("--out", default=os.path.join(common.REPO, "resources", "models"))
     args = ap.parse_args()
     os.makedirs(args.out, exist_ok=True)
-    core, made = load_core(args.checkpoint, args.temperature, args.rebalance)
+    core, made = load_core(args.checkpoint, args.temperature, args.rebalance, args.blend_from, args.blend)
     for path in (export_core(core, args.out, made), export_tail(args.out)):
         print(f"{path}: {os.path.getsize(path)} bytes")
 
