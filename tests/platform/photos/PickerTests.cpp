@@ -146,6 +146,8 @@ TEST_F(PickerTest, ChoosingGivesOneResultWhoseProviderLoadsTheFullPhotoAndNoMovi
     // A second tap while the picker goes away answers nothing more.
     screen().tap(screen().centre(*picker->view()));
     EXPECT_EQ(recorder->calls.size(), 1u);
+    screen().advance(ui::PresentationController::transitionDuration);
+    EXPECT_FALSE(screen().rootViewController()->presentedViewController());
 }
 
 TEST_F(PickerTest, CancelAnswersWithNoResultsAndAnEmptyLibrarySaysWhereToPutPhotos) {
