@@ -1,7 +1,7 @@
 // Process entry: reads the device profile (`--device key=value` overrides it), opens the desktop
 // window and shows the main storyboard's initial screen in the key window until the window is
 // closed.
-#include "kit/KitClasses.h"
+#include "screens/ScreenClasses.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/DeviceProfile.h"
@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
     }
     foundation::DeviceProfile::setCurrent(foundation::DeviceProfile::load(overrides));
     render::WindowHost::applyDeviceProfile(foundation::DeviceProfile::current());
-    velmira::registerKitClasses();
+    velmira::registerScreenClasses();
 
     try {
         render::WindowHost host({foundation::localized("Velmira")});
