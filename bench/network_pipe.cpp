@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
         const int64_t side = std::atoi(argv[2]);
         if (network.graph().inputs().size() != 1)
             throw std::runtime_error("the network takes more than one input");
-        ml::Tensor input{{1, 3, side, side}, std::vector<float>(size_t(3 * side * side))};
+        ml::Tensor input{{1, 3, side, side}, ml::TensorValues(size_t(3 * side * side))};
         const auto shapes = network.graph().inferShapes({input.shape});
         const auto& output = shapes[size_t(network.graph().outputs()[0])];
         std::printf("shape");

@@ -170,6 +170,7 @@ struct CompiledNetwork::Plan {
     std::vector<Step> steps;
     std::vector<memory> inputs;  // plain; the caller's data is set before each run
     std::vector<memory> outputs; // plain; the result's storage is set before each run
+    std::vector<std::vector<memory>> outputMemories; // per output, the memories that follow its storage
     std::vector<Storage> storage;
     std::vector<memory> weights; // kept alive with the steps that read them
 };
@@ -208,12 +209,25 @@ public:
                         release(input);
             n = next;
         }
+        std::vector<bool> given(buffers_.size(), false);
         for (int value : graph_.outputs()) {
             const Shape& shape = shapes_[size_t(value)];
-            memory output(plainDesc(shape), cpuEngine(), DNNL_MEMORY_NONE);
-            addReorder(slots_[size_t(value)].data, output);
-            plan_.outputs.push_back(output);
+            const memory::desc plain = plainDesc(shape);
+            const Slot& slot = slots_[size_t(value)];
+            memory output(plain, cpuEngine(), DNNL_MEMORY_NONE);
             plan_.outputShapes.push_back(shape);
+            // An output in plain layout, alone in a buffer of exactly its size, is written straight
+            // into the caller's tensor: every memory over that buffer follows the tensor at each run.
+            if (slot.buffer >= 0 && !given[size_t(slot.buffer)] && slot.data.get_desc() == plain &&
+                buffers_[size_t(slot.buffer)].bytes == plain.get_size()) {
+                given[size_t(slot.buffer)] = true;
+                plan_.outputs.push_back(output);
+                plan_.outputMemories.push_back(memoriesOn_[size_t(slot.buffer)]);
+                continue;
+            }
+            addReorder(slot.data, output);
+            plan_.outputs.push_back(output);
+            plan_.outputMemories.push_back({output});
         }
         attachScratchpad();
     }
@@ -237,6 +251,7 @@ private:
     std::vector<int> consumers_; // how many node inputs read each value
     std::vector<bool> isOutput_;
     std::vector<Buffer> buffers_;
+    std::vector<std::vector<memory>> memoriesOn_; // per buffer, every memory made over it
     std::vector<std::pair<size_t, memory::desc>> scratchpads_; // step index, what it needs
 
     const Shape& shapeOf(int value) const { return shapes_[size_t(value)]; }
@@ -254,15 +269,27 @@ private:
         if (best < 0) {
             plan_.storage.push_back(allocate(bytes));
             buffers_.push_back({bytes, plan_.storage.back().get()});
+            memoriesOn_.emplace_back();
             best = int(buffers_.size()) - 1;
         }
         buffers_[size_t(best)].users = 1;
         return best;
     }
 
+    // Another description of the data of ON, which lies in one of the plan's buffers.
+    memory view(const memory::desc& desc, const memory& on) {
+        memory made(desc, cpuEngine(), on.get_data_handle());
+        for (size_t i = 0; i < buffers_.size(); ++i)
+            if (buffers_[i].data == on.get_data_handle())
+                memoriesOn_[i].push_back(made);
+        return made;
+    }
+
     memory newMemory(const memory::desc& desc, int& buffer) {
         buffer = acquire(desc.get_size());
-        return memory(desc, cpuEngine(), buffers_[size_t(buffer)].data);
+        memory made(desc, cpuEngine(), buffers_[size_t(buffer)].data);
+        memoriesOn_[size_t(buffer)].push_back(made);
+        return made;
     }
 
     void setSlot(int value, memory memory, int buffer) { slots_[size_t(value)] = {std::move(memory), buffer}; }
@@ -298,6 +325,16 @@ private:
     void addReorder(const memory& from, const memory& to) {
         const int threads = threadsForElements(to.get_desc());
         PoolThreads pool(threads);
+        if (from.get_desc() == to.get_desc()) {
+            // A copy in one layout: the library's reorder takes its slow general path for that,
+            // an element-wise 1 x + 0 its vector one.
+            dnnl::eltwise_forward::desc description(dnnl::prop_kind::forward_inference, dnnl::algorithm::eltwise_linear,
+                                                    from.get_desc(), 1.0f, 0.0f);
+            dnnl::eltwise_forward::primitive_desc copy(description, userScratchpad(), cpuEngine());
+            addStep(dnnl::eltwise_forward(copy), {{DNNL_ARG_SRC, from}, {DNNL_ARG_DST, to}}, copy.scratchpad_desc(),
+                    threads);
+            return;
+        }
         dnnl::reorder::primitive_desc description(cpuEngine(), from.get_desc(), cpuEngine(), to.get_desc(),
                                                   userScratchpad());
         addStep(dnnl::reorder(description), {{DNNL_ARG_FROM, from}, {DNNL_ARG_TO, to}}, description.scratchpad_desc(),
@@ -465,11 +502,14 @@ private:
         const int threads = threadsForWork(double(Tensor::elementCount(weightShape)) *
                                            double(positions[0] * positions[2] * positions[3]));
         PoolThreads pool(threads);
-        const memory::desc source = anyDesc(shapeOf(input));
+        // A convolution of a few channels in and out (the colour networks' mixing of planes) reads
+        // and writes plain planes: blocking them would cost two reorders more than the work.
+        const bool fewChannels = inputs < 8 && outputs < 8;
+        const memory::desc source = fewChannels ? plainDesc(shapeOf(input)) : anyDesc(shapeOf(input));
         const memory::desc weights(weightDims, memory::data_type::f32, memory::format_tag::any);
         const memory::desc bias = node.bias >= 0 ? memory::desc({outputs}, memory::data_type::f32, memory::format_tag::a)
                                                  : memory::desc();
-        const memory::desc destination = anyDesc(shapeOf(node.output));
+        const memory::desc destination = fewChannels ? plainDesc(shapeOf(node.output)) : anyDesc(shapeOf(node.output));
         const auto attributes = userScratchpad(operations.toLibrary());
 
         memory::desc chosenSource, chosenWeights, chosenDestination, scratchpad;
@@ -689,8 +729,8 @@ private:
                                                               C * planeSize, W, 1};
         const int64_t outWidth = W * b;
         const memory::dims destinationStrides = {C * H * b * outWidth, H * b * outWidth, outWidth, 1, b * outWidth, b};
-        memory from({dims, memory::data_type::f32, sourceStrides}, cpuEngine(), source.get_data_handle());
-        memory to({dims, memory::data_type::f32, destinationStrides}, cpuEngine(), output.get_data_handle());
+        memory from = view({dims, memory::data_type::f32, sourceStrides}, source);
+        memory to = view({dims, memory::data_type::f32, destinationStrides}, output);
         addReorder(from, to);
         giveBack(temporary);
         setSlot(node.output, output, buffer);
@@ -753,7 +793,7 @@ private:
             for (size_t i = 0; i < shape.size(); ++i)
                 (int64_t(i) < node.axis ? rows : columns) *= shape[i];
             const memory::desc matrix = plainDesc({rows, columns});
-            source = memory(matrix, cpuEngine(), source.get_data_handle());
+            source = view(matrix, source);
             chosen = make(matrix, 1);
             outputDesc = plainDesc(shape);
         } else {
@@ -767,7 +807,7 @@ private:
         }
         int buffer = -1;
         memory output = newMemory(outputDesc, buffer);
-        memory written = node.softmaxOverTrailing ? memory(chosen.dst_desc(), cpuEngine(), output.get_data_handle()) : output;
+        memory written = node.softmaxOverTrailing ? view(chosen.dst_desc(), output) : output;
         addStep(dnnl::softmax_forward(chosen), {{DNNL_ARG_SRC, source}, {DNNL_ARG_DST, written}},
                 chosen.scratchpad_desc(), threads);
         giveBack(temporary);
@@ -790,7 +830,7 @@ private:
         const memory source = ownedInLayout(input, plainDesc(in), temporary);
         int buffer = -1;
         memory output = newMemory(plainDesc(out), buffer);
-        addReorder(memory(plainDesc(in).submemory_desc(dimsOf(out), offsets), cpuEngine(), source.get_data_handle()),
+        addReorder(view(plainDesc(in).submemory_desc(dimsOf(out), offsets), source),
                    output);
         giveBack(temporary);
         setSlot(node.output, output, buffer);
@@ -852,8 +892,9 @@ std::vector<Tensor> CompiledNetwork::run(const std::vector<Tensor>& inputs) {
         plan_->inputs[i].set_data_handle(const_cast<float*>(inputs[i].values.data()));
     }
     for (size_t i = 0; i < plan_->outputs.size(); ++i) {
-        outputs.push_back({plan_->outputShapes[i], std::vector<float>(size_t(Tensor::elementCount(plan_->outputShapes[i])))});
-        plan_->outputs[i].set_data_handle(outputs.back().values.data());
+        outputs.push_back({plan_->outputShapes[i], TensorValues(size_t(Tensor::elementCount(plan_->outputShapes[i])))});
+        for (auto& follower : plan_->outputMemories[i])
+            follower.set_data_handle(outputs.back().values.data());
     }
     try {
         PoolThreads threads(plan_->threads);

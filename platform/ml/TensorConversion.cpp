@@ -68,7 +68,7 @@ Tensor tensorFromImage(video::PixelBuffer& buffer, const FeatureDescription& fea
         bytes = 1, red = green = blue = 0;
 
     const int planes = feature.planeCount();
-    Tensor tensor{{1, planes, height, width}, std::vector<float>(size_t(planes) * width * height)};
+    Tensor tensor{{1, planes, height, width}, TensorValues(size_t(planes) * width * height)};
     const float scale = float((feature.rangeMax - feature.rangeMin) / 255.0);
     const float offset = float(feature.rangeMin);
     const size_t planeSize = size_t(width) * height;
@@ -110,7 +110,7 @@ void checkShape(const std::vector<int64_t>& shape, const FeatureDescription& fea
 
 Tensor tensorFromMultiArray(const MultiArray& array, const FeatureDescription& feature) {
     checkShape(array.shape(), feature, "a multi-array");
-    Tensor tensor{array.shape(), std::vector<float>(size_t(array.count()))};
+    Tensor tensor{array.shape(), TensorValues(size_t(array.count()))};
     float* out = tensor.values.data();
     // Walk the array in row-major order whatever its strides and element type.
     std::vector<int64_t> index(array.shape().size(), 0);

@@ -27,7 +27,7 @@ using Ints = std::vector<int64_t>;
 
 Tensor randomTensor(const Shape& shape, std::mt19937& random, float low, float high) {
     std::uniform_real_distribution<float> uniform(low, high);
-    Tensor tensor{shape, std::vector<float>(size_t(Tensor::elementCount(shape)))};
+    Tensor tensor{shape, TensorValues(size_t(Tensor::elementCount(shape)))};
     for (auto& value : tensor.values)
         value = uniform(random);
     return tensor;
