@@ -1,0 +1,32 @@
+#pragma once
+// The analytics client. Events are kept on this machine only: while collection is on, each
+// logged event is appended as one JSON line to analytics-events.jsonl in the application's data
+// folder, {"time": "2026-12-17T04:24:15.123Z", "name": "...", "parameters": {...}}; while it is
+// off, events are dropped. The collection switch is kept across runs (analytics.json); until it
+// has been set, the app-services settings give its default.
+//
+// Events are dropped, with one console line, before AppServices::configure() and when the name
+// is not 1 to 40 letters, digits and underscores starting with a letter. A line is appended
+// whole or not at all; a log whose last line was cut off is moved aside first. Safe from any
+// thread.
+#include "platform/foundation/Json.h"
+
+#include <filesystem>
+#include <string>
+
+namespace services {
+
+class Analytics {
+public:
+    static void setAnalyticsCollectionEnabled(bool enabled);
+    static bool isAnalyticsCollectionEnabled();
+
+    static void logEvent(const std::string& name, const foundation::Json::Object& parameters = {});
+
+    static std::filesystem::path eventLogPath();
+    static bool isValidEventName(const std::string& name);
+    // Reads the collection switch again, as a relaunch would (tests).
+    static void reload();
+};
+
+} // namespace services
