@@ -23,7 +23,7 @@ constexpr double margin = 16;
 bool dark() { return foundation::DeviceProfile::current().appearance == foundation::Appearance::dark; }
 gfx::Color groupedBackground() { return dark() ? gfx::Color::black() : gfx::Color::rgb(242, 242, 247); }
 gfx::Color rowBackground() { return dark() ? gfx::Color::rgb(28, 28, 30) : gfx::Color::white(); }
-gfx::Color secondaryText() { return dark() ? gfx::Color::rgb(235, 235, 245, 0.6) : gfx::Color::rgb(60, 60, 67, 0.6); }
+gfx::Color secondaryText() { return gfx::Color::secondaryLabel(); }
 
 } // namespace
 

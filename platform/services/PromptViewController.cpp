@@ -18,7 +18,7 @@ constexpr double formButtonGap = 10;
 } // namespace
 
 gfx::Color PromptViewController::cardColor() { return dark() ? gfx::Color::rgb(44, 44, 46) : gfx::Color::rgb(242, 242, 247); }
-gfx::Color PromptViewController::textColor() { return dark() ? gfx::Color::white() : gfx::Color::black(); }
+gfx::Color PromptViewController::textColor() { return gfx::Color::label(); }
 
 PromptViewController::PromptViewController(std::string title, std::string message, std::vector<PromptAnswer> answers,
                                            Style style)
@@ -88,7 +88,7 @@ void PromptViewController::loadView() {
             button->titleLabel()->setFont(
                 gfx::Font::systemFont(17, preferred ? gfx::FontWeight::bold : gfx::FontWeight::regular));
             auto separator = ui::View::make();
-            separator->setBackgroundColor(dark() ? gfx::Color::grey(1, 0.15) : gfx::Color::grey(0, 0.15));
+            separator->setBackgroundColor(gfx::Color::separator());
             card_->addSubview(separator);
             separators_.push_back(separator);
         }
