@@ -96,7 +96,10 @@ void TrackingAuthorization::requestTrackingAuthorization(Completion completion) 
     bool first = false;
     {
         std::lock_guard lock(mutex_);
-        first = waiting_.empty();
+        // A prompt that went away unanswered (its window closed) is shown again for the new request,
+        // and the earlier ones get its answer too.
+        first = !showScheduled_ && !prompt_.lock();
+        showScheduled_ = showScheduled_ || first;
         waiting_.push_back(completion ? std::move(completion) : Completion([](TrackingAuthorizationStatus) {}));
     }
     if (first)
@@ -104,6 +107,10 @@ void TrackingAuthorization::requestTrackingAuthorization(Completion completion) 
 }
 
 void TrackingAuthorization::showPrompt() {
+    {
+        std::lock_guard lock(mutex_);
+        showScheduled_ = false;
+    }
     auto presenter = presentingScreen();
     if (!presenter) {
         answer(TrackingAuthorizationStatus::notDetermined);

@@ -56,6 +56,7 @@ private:
     TrackingAuthorizationStatus stored_ = TrackingAuthorizationStatus::notDetermined;
     std::vector<Completion> waiting_;
     std::weak_ptr<ui::ViewController> prompt_;
+    bool showScheduled_ = false;
 };
 
 } // namespace services

@@ -24,6 +24,10 @@ enum ControlEvents : unsigned {
     touchCancel = 1u << 8,
     valueChanged = 1u << 12,
     primaryActionTriggered = 1u << 13,
+    editingDidBegin = 1u << 16,
+    editingChanged = 1u << 17,
+    editingDidEnd = 1u << 18,
+    editingDidEndOnExit = 1u << 19,
     allEvents = 0xFFFFFFFFu,
 };
 
