@@ -83,7 +83,7 @@ TEST_P(ScreenshotTest, MailComposer) {
     composer->setSubject("Velmira iOS Application");
     menu->present(composer, true);
     screen().advance(0.6);
-    screen().tapLabelled("Message");
+    screen().tapLabelled(foundation::localized("Message"));
     ui::Responder::firstResponder()->insertText(
         language == "ja" ? "こんにちは。\n保存した写真の向きが逆になっています。" : "Hello,\nthe saved photo is upside down.");
     ui::Responder::firstResponder()->performKeyCommand({ui::KeyCommand::Key::left, true});

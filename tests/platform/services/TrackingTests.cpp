@@ -4,6 +4,7 @@
 #include "ServicesTest.h"
 
 #include "platform/foundation/Console.h"
+#include "platform/photos/PhotoLibrary.h"
 #include "platform/services/ApplicationSettingsViewController.h"
 #include "platform/services/URLOpener.h"
 #include "platform/ui/Application.h"
@@ -96,6 +97,16 @@ TEST_F(TrackingTest, TheSettingsScreenForTheApplicationChangesTheAnswerThatIsKep
     screen().tapLabelled("Allow Tracking");
     relaunch();
     EXPECT_EQ(tracking().trackingAuthorizationStatus(), TrackingAuthorizationStatus::denied);
+
+    // Photo access: the row shows the stored answer and a choice in its sheet replaces it.
+    auto& library = photos::PhotoLibrary::shared();
+    EXPECT_NE(screen().view("Ask Next Time"), nullptr);
+    screen().tapLabelled("Photos");
+    screen().advance(0.6);
+    screen().tapLabelled("Selected Photos");
+    screen().advance(0.6);
+    EXPECT_EQ(library.authorizationStatus(photos::AccessLevel::readWrite), photos::AuthorizationStatus::limited);
+    EXPECT_NE(screen().view("Selected Photos"), nullptr);
 
     screen().tapLabelled("Done");
     screen().advance(0.6);
