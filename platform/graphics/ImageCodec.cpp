@@ -287,6 +287,11 @@ void limitDecoderAllocations(int64_t maxPixels) {
 } // namespace
 
 DecodedImage ImageCodec::decode(std::span<const uint8_t> bytes, int64_t maxPixels) {
+    return decodeReducing(bytes, maxPixels, 0);
+}
+
+// MINIMUMSIDE 0 decodes in full.
+DecodedImage ImageCodec::decodeReducing(std::span<const uint8_t> bytes, int64_t maxPixels, int minimumSide) {
     Header header = readHeader(bytes);
     const std::string size = std::to_string(header.width) + " x " + std::to_string(header.height) + " pixels";
     if (header.width > Bitmap::maxDimension || header.height > Bitmap::maxDimension
@@ -296,9 +301,13 @@ DecodedImage ImageCodec::decode(std::span<const uint8_t> bytes, int64_t maxPixel
         fail(Kind::truncated, "The image file is too short for its size (" + size + ")");
     std::shared_ptr<const Bitmap> bitmap;
     switch (header.format) {
-    case Format::jpeg:
-        bitmap = decoders::decodeJPEG(bytes);
+    case Format::jpeg: {
+        int denominator = 1;
+        while (minimumSide > 0 && denominator < 8 && std::min(header.width, header.height) / (denominator * 2) >= minimumSide)
+            denominator *= 2;
+        bitmap = decoders::decodeJPEG(bytes, denominator);
         break;
+    }
     case Format::png:
         bitmap = decoders::decodePNG(bytes);
         break;
@@ -325,6 +334,10 @@ DecodedImage ImageCodec::decode(std::span<const uint8_t> bytes, int64_t maxPixel
 }
 
 DecodedImage ImageCodec::decodeFile(const std::filesystem::path& path, int64_t maxPixels) {
+    return decodeFileReduced(path, 0, maxPixels);
+}
+
+DecodedImage ImageCodec::decodeFileReduced(const std::filesystem::path& path, int minimumSide, int64_t maxPixels) {
     // Compressed images are far smaller than their pixels; a file larger than the pixel limit's
     // raw size, or than a gigabyte, is not read into memory.
     const uint64_t limit = std::min<uint64_t>(uint64_t(std::max<int64_t>(maxPixels, 0)) * 8 + (1u << 20), maxFileBytes);
@@ -334,7 +347,7 @@ DecodedImage ImageCodec::decodeFile(const std::filesystem::path& path, int64_t m
         fail(Kind::tooLarge, "The file " + path.string() + " is too large");
     if (!contents)
         fail(Kind::unreadable, "The file " + path.string() + " cannot be read (" + error.message() + ")");
-    return decode({reinterpret_cast<const uint8_t*>(contents->data()), contents->size()}, maxPixels);
+    return decodeReducing({reinterpret_cast<const uint8_t*>(contents->data()), contents->size()}, maxPixels, minimumSide);
 }
 
 std::vector<uint8_t> ImageCodec::encodeJPEG(const Bitmap& bitmap, double quality) {

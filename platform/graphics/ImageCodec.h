@@ -51,10 +51,18 @@ public:
     // premultiplied B, G, R, A; grey images as grey.
     static DecodedImage decodeFile(const std::filesystem::path& path, int64_t maxPixels = defaultMaxPixels);
     static DecodedImage decode(std::span<const uint8_t> bytes, int64_t maxPixels = defaultMaxPixels);
+    // For a thumbnail: a JPEG decoded at the smallest of 1/2, 1/4 or 1/8 of its size whose
+    // shorter side is still at least MINIMUMSIDE pixels (far quicker than the whole photo); other
+    // formats, and JPEGs too small to reduce, in full. The same checks and errors as decodeFile().
+    static DecodedImage decodeFileReduced(const std::filesystem::path& path, int minimumSide,
+                                          int64_t maxPixels = defaultMaxPixels);
 
     // Nothing when encoding fails. JPEG quality is 0..1; JPEG drops alpha.
     static std::vector<uint8_t> encodeJPEG(const Bitmap& bitmap, double quality);
     static std::vector<uint8_t> encodePNG(const Bitmap& bitmap);
+
+private:
+    static DecodedImage decodeReducing(std::span<const uint8_t> bytes, int64_t maxPixels, int minimumSide);
 };
 
 } // namespace gfx

@@ -11,7 +11,9 @@
 
 namespace gfx::decoders {
 
-std::shared_ptr<const Bitmap> decodeJPEG(std::span<const uint8_t> bytes);
+// SCALEDENOMINATOR 2, 4 or 8 has the library decode at that fraction of the size, which costs
+// about that much less (thumbnails).
+std::shared_ptr<const Bitmap> decodeJPEG(std::span<const uint8_t> bytes, int scaleDenominator = 1);
 std::shared_ptr<const Bitmap> decodePNG(std::span<const uint8_t> bytes);
 
 // Premultiplies rows of straight B, G, R, A in place; true when every pixel was opaque.

@@ -74,7 +74,7 @@ void cmykToBGRX(const uint8_t* cmyk, uint8_t* bgrx, int width, bool inverted) {
 
 } // namespace
 
-std::shared_ptr<const Bitmap> decodeJPEG(std::span<const uint8_t> bytes) {
+std::shared_ptr<const Bitmap> decodeJPEG(std::span<const uint8_t> bytes, int scaleDenominator) {
     auto session = std::make_unique<Session>();
     jpeg_decompress_struct& info = session->info;
     info.err = jpeg_std_error(&session->errors);
@@ -93,6 +93,8 @@ std::shared_ptr<const Bitmap> decodeJPEG(std::span<const uint8_t> bytes) {
     info.client_data = session.get();
     jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&info, TRUE);
+    info.scale_num = 1;
+    info.scale_denom = static_cast<unsigned>(scaleDenominator == 2 || scaleDenominator == 4 || scaleDenominator == 8 ? scaleDenominator : 1);
 
     const bool grey = info.jpeg_color_space == JCS_GRAYSCALE;
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;

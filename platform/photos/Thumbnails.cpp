@@ -57,7 +57,14 @@ std::shared_ptr<ui::Image> Thumbnails::make(const PhotoFile& photo, int pixelSiz
         if (auto image = ui::Image::contentsOfFile(stem.string() + extension))
             return image;
 
-    std::shared_ptr<ui::Image> photoImage = ui::Image::contentsOfFile(photo.path);
+    // JPEGs are decoded at a reduced size where that still covers the thumbnail.
+    std::shared_ptr<ui::Image> photoImage;
+    try {
+        auto decoded = gfx::ImageCodec::decodeFileReduced(photo.path, pixelSize);
+        photoImage = ui::Image::make(decoded.bitmap, 1, decoded.orientation);
+    } catch (const gfx::ImageDecodeError&) {
+        return nullptr;
+    }
     if (!photoImage || !photoImage->bitmap())
         return nullptr;
     auto small = shrunk(*photoImage->bitmap(), pixelSize);
