@@ -6,6 +6,9 @@
 
 #include <opencv2/imgcodecs.hpp>
 
+#include <cstdio> // before the JPEG library's header, which needs FILE
+#include <jpeglib.h>
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -280,6 +283,40 @@ TEST(ImageCodec, TransparencyChunksBecomeAlpha) {
     auto plain = ImageCodec::decode(handMadePNG(1, 1, 0, {90})).bitmap;
     EXPECT_EQ(plain->layout(), PixelLayout::gray());
     EXPECT_EQ(plain->row(0)[0], 90);
+}
+
+// A print shop's CMYK JPEG, inks stored inverted as Adobe's files do: no cyan, full magenta, no
+// yellow, no black is magenta on screen.
+TEST(ImageCodec, CMYKPhotosComeOutAsRGB) {
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* data = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &data, &size);
+    info.image_width = 8, info.image_height = 8, info.input_components = 4, info.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 100, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<uint8_t> row;
+    for (int x = 0; x < 8; ++x)
+        row.insert(row.end(), {255, 0, 255, 255});
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::vector<uint8_t> jpeg(data, data + size);
+    std::free(data);
+
+    auto photo = ImageCodec::decode(jpeg).bitmap;
+    EXPECT_EQ(photo->layout(), PixelLayout::bgrx());
+    const uint8_t* p = photo->row(4) + 4 * 4;
+    EXPECT_NEAR(p[2], 255, 2) << "red";
+    EXPECT_NEAR(p[1], 0, 2) << "green";
+    EXPECT_NEAR(p[0], 255, 2) << "blue";
 }
 
 // What the libraries have to say about a damaged but readable file stays off the console.
