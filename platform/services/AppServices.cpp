@@ -1,11 +1,8 @@
 #include "platform/services/AppServices.h"
 
-#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Console.h"
-#include "platform/foundation/Json.h"
+#include "platform/services/BundleJson.h"
 
-#include <fstream>
-#include <sstream>
 
 namespace services {
 
@@ -17,21 +14,10 @@ std::optional<AppServicesOptions> configured;
 // The options in the bundle's file, or the built-in ones with the line saying why.
 AppServicesOptions readOptions() {
     AppServicesOptions options;
-    auto path = foundation::Bundle::main().path("AppServices", "json");
-    if (!path) {
-        foundation::Console::print("AppServices: the bundle has no AppServices.json; using the built-in settings");
-        return options;
-    }
-    std::ifstream in(*path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
     std::string problem;
-    auto document = foundation::Json::parse(text.str(), &problem);
-    if (document && !document->isObject())
-        problem = "the top level is not an object";
-    if (!document || !document->isObject()) {
-        foundation::Console::print("AppServices: could not read " + path->string() + " (" + problem +
-                                   "); using the built-in settings");
+    auto document = readBundleJsonObject("AppServices", problem);
+    if (!document) {
+        foundation::Console::print("AppServices: " + problem + "; using the built-in settings");
         return options;
     }
     if (auto value = document->find("projectID"); value && value->stringValue())

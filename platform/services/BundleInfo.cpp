@@ -1,26 +1,19 @@
 #include "platform/services/BundleInfo.h"
 
 #include "platform/foundation/Bundle.h"
-#include "platform/foundation/Json.h"
+#include "platform/services/BundleJson.h"
 #include "platform/foundation/Localization.h"
 
 #include <cctype>
-#include <fstream>
 #include <optional>
-#include <sstream>
 
 namespace services {
 
 namespace {
 
 std::optional<std::string> infoText(const char* key) {
-    auto path = foundation::Bundle::main().path("Info", "json");
-    if (!path)
-        return std::nullopt;
-    std::ifstream in(*path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    auto document = foundation::Json::parse(text.str());
+    std::string ignored; // without an Info.json the defaults below hold
+    auto document = readBundleJsonObject("Info", ignored);
     const foundation::Json* value = document ? document->find(key) : nullptr;
     if (!value || !value->stringValue() || value->stringValue()->empty())
         return std::nullopt;

@@ -54,6 +54,16 @@ void present(const std::shared_ptr<ui::ViewController>& from, ConsentForm::Compl
     from->present(form, true);
 }
 
+// Presents the form, or completes at once with why it cannot be shown.
+void presentOrFail(const std::shared_ptr<ui::ViewController>& from, ConsentForm::Completion completion) {
+    if (auto problem = presentationProblem(from)) {
+        if (completion)
+            completion(problem);
+        return;
+    }
+    present(from, std::move(completion));
+}
+
 } // namespace
 
 void ConsentForm::loadAndPresentIfRequired(const std::shared_ptr<ui::ViewController>& from, Completion completion) {
@@ -63,12 +73,7 @@ void ConsentForm::loadAndPresentIfRequired(const std::shared_ptr<ui::ViewControl
             completion(std::nullopt);
         return;
     }
-    if (auto problem = presentationProblem(from)) {
-        if (completion)
-            completion(problem);
-        return;
-    }
-    present(from, std::move(completion));
+    presentOrFail(from, std::move(completion));
 }
 
 void ConsentForm::presentPrivacyOptionsForm(const std::shared_ptr<ui::ViewController>& from, Completion completion) {
@@ -77,12 +82,7 @@ void ConsentForm::presentPrivacyOptionsForm(const std::shared_ptr<ui::ViewContro
             completion(formError(5, "Privacy options are not required."));
         return;
     }
-    if (auto problem = presentationProblem(from)) {
-        if (completion)
-            completion(problem);
-        return;
-    }
-    present(from, std::move(completion));
+    presentOrFail(from, std::move(completion));
 }
 
 std::shared_ptr<ui::ViewController> ConsentForm::formOnScreen() { return onScreen.lock(); }

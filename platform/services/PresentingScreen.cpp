@@ -1,7 +1,6 @@
 #include "platform/services/PresentingScreen.h"
 
-#include "platform/ui/Application.h"
-#include "platform/ui/Window.h"
+#include "platform/photos/PresentingController.h"
 
 namespace services {
 
@@ -9,14 +8,15 @@ std::shared_ptr<ui::ViewController> topmostScreen(std::shared_ptr<ui::ViewContro
     if (!from)
         return nullptr;
     auto screen = from->rootAncestor();
-    while (auto presented = screen->presentedViewController())
+    // A screen on its way out cannot present; the one below it takes its place.
+    while (auto presented = screen->presentedViewController()) {
+        if (presented->isBeingDismissed())
+            break;
         screen = presented;
+    }
     return screen;
 }
 
-std::shared_ptr<ui::ViewController> presentingScreen() {
-    auto window = ui::Application::shared().keyWindow();
-    return window ? topmostScreen(window->rootViewController()) : nullptr;
-}
+std::shared_ptr<ui::ViewController> presentingScreen() { return photos::topmostPresentingController(); }
 
 } // namespace services

@@ -1,12 +1,11 @@
 #include "platform/services/RemoteConfig.h"
 
-#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/DeviceProfile.h"
 #include "platform/foundation/SerialQueue.h"
+#include "platform/services/BundleJson.h"
 
 #include <charconv>
-#include <fstream>
 #include <sstream>
 
 namespace services {
@@ -67,20 +66,10 @@ RemoteConfig& RemoteConfig::remoteConfig() {
 }
 
 bool RemoteConfig::setDefaults(const std::string& resourceName) {
-    auto path = foundation::Bundle::main().path(resourceName, "json");
-    if (!path) {
-        foundation::Console::print("RemoteConfig: the bundle has no defaults " + resourceName + ".json");
-        return false;
-    }
-    std::ifstream in(*path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
     std::string problem;
-    auto document = foundation::Json::parse(text.str(), &problem);
-    if (document && !document->isObject())
-        problem = "the top level is not an object";
+    auto document = readBundleJsonObject(resourceName, problem);
     std::map<std::string, foundation::Json> defaults;
-    if (document && document->isObject()) {
+    if (document) {
         for (const auto& [key, value] : *document->objectValue()) {
             if (!value.isString() && !value.isNumber() && !value.isBool()) {
                 problem = "the value of \"" + key + "\" is not a string, a number or a Boolean";
@@ -90,7 +79,7 @@ bool RemoteConfig::setDefaults(const std::string& resourceName) {
         }
     }
     if (!problem.empty()) {
-        foundation::Console::print("RemoteConfig: could not read the defaults " + path->string() + " (" + problem + ")");
+        foundation::Console::print("RemoteConfig: the defaults " + resourceName + " cannot be used: " + problem);
         return false;
     }
     std::lock_guard lock(mutex_);
