@@ -9,8 +9,8 @@
 //   styleNames().name(Style::large)   // "large"
 //   styleNames().value("medium")      // Style::medium
 //
-// A value missing from the table has no name and a name missing from it no value; the table keeps
-// its entries in the order written, which is the order in which they are listed.
+// A value missing from the table has no name and a name missing from it no value. Going through
+// the table lists its entries in the order written.
 #include <initializer_list>
 #include <optional>
 #include <string>
