@@ -823,8 +823,8 @@ private:
         memory::dims offsets(in.size(), 0);
         for (size_t k = 0; k < node.sliceAxes.size(); ++k) {
             const int64_t size = in[size_t(node.sliceAxes[k])];
-            const int64_t start = node.sliceStarts[k] < 0 ? node.sliceStarts[k] + size : node.sliceStarts[k];
-            offsets[size_t(node.sliceAxes[k])] = std::clamp(start, int64_t(0), size);
+            const int64_t start = node.sliceStarts[k];
+            offsets[size_t(node.sliceAxes[k])] = start < 0 ? std::max(start, -size) + size : std::min(start, size);
         }
         std::optional<int> temporary;
         const memory source = ownedInLayout(input, plainDesc(in), temporary);

@@ -212,7 +212,8 @@ Shape outputShape(const NetworkNode& node, const std::vector<Shape>& shapes) {
             const int64_t size = output[node.sliceAxes[k]];
             if (size == unknown)
                 continue;
-            const auto clamp = [&](int64_t index) { return std::clamp(index < 0 ? index + size : index, int64_t(0), size); };
+            // Negative indices count from the end; any number from the file is taken, without overflow.
+            const auto clamp = [&](int64_t index) { return index < 0 ? std::max(index, -size) + size : std::min(index, size); };
             const int64_t length = clamp(node.sliceEnds[k]) - clamp(node.sliceStarts[k]);
             if (length < 1)
                 fail(node.label, "leaves nothing of an input of " + shapeText(in(0)));
@@ -270,8 +271,13 @@ NetworkGraph NetworkGraph::build(const OnnxGraph& file) {
         if (input.dimensions.empty())
             fail(label, "declares no shape");
         const int index = addValue(input.name, label);
-        for (const auto& dimension : input.dimensions)
+        for (const auto& dimension : input.dimensions) {
+            if (dimension && (*dimension < 1 || *dimension > maximumElements))
+                fail(label, "declares a dimension of " + std::to_string(*dimension));
             graph.values_[index].shape.push_back(dimension ? *dimension : unknown);
+        }
+        if (checkedProduct(graph.values_[index].shape) > maximumElements)
+            fail(label, "is declared larger than a network may be");
         graph.values_[index].graphInput = int(graph.inputs_.size());
         graph.inputs_.push_back(index);
     }

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 using namespace ml;
@@ -273,6 +274,13 @@ TEST(DamagedModel, WrongShapesAndAttributesAreLoadErrorsNamingTheNode) {
              n.node("Add", {"x", "c"}, {"out"});
          },
          "cannot combine shapes [1, 3, 8, 8] and [1, 2, 1, 1]"},
+        {"a slice that leaves nothing, from the file's extreme numbers",
+         [](auto& n) {
+             n.integers("starts", {std::numeric_limits<int64_t>::min()});
+             n.integers("ends", {std::numeric_limits<int64_t>::min()});
+             n.node("Slice", {"x", "starts", "ends"}, {"out"});
+         },
+         "leaves nothing"},
         {"a node that reads its own output", [](auto& n) { n.node("Relu", {"out"}, {"out"}); }, "which no earlier node"},
         {"two nodes that make one value",
          [](auto& n) {
@@ -295,6 +303,23 @@ TEST(DamagedModel, WrongShapesAndAttributesAreLoadErrorsNamingTheNode) {
         const auto error = thrownError([&] { Model::load(folder); });
         EXPECT_EQ(error.code(), Error::Code::networkUnreadable) << c.name << ": " << error.description();
         EXPECT_THAT(error.description(), HasSubstr(c.expected)) << c.name;
+    }
+}
+
+TEST(DamagedModel, AnInputDeclaredImpossiblyLargeIsALoadError) {
+    for (const Ints& dims : {Ints{1, 3, int64_t(1) << 62, 8}, Ints{1, 3, 1 << 20, 1 << 20}}) {
+        NetworkWriter network;
+        network.input("x", dims);
+        network.weight("scales", {4}, {1, 1, 2, 2});
+        network.weight("roi", {0}, {});
+        network.node("Resize", {"x", "roi", "scales"}, {"out"}, {{"mode", std::string("linear")}});
+        network.output("out", {});
+        ScratchFolder scratch;
+        const auto folder = scratch.path() / "huge.mlmodelc";
+        network.writeFolder(folder, arrayDescription);
+        const auto error = thrownError([&] { Model::load(folder); });
+        EXPECT_EQ(error.code(), Error::Code::networkUnreadable) << error.description();
+        EXPECT_THAT(error.description(), HasSubstr("The network's input \"x\"")) << error.description();
     }
 }
 
