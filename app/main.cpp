@@ -8,6 +8,8 @@
 #include "platform/foundation/Localization.h"
 #include "platform/graphics/Font.h"
 #include "platform/render/WindowHost.h"
+#include "platform/services/ProgramLauncher.h"
+#include "platform/services/URLOpener.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/ViewController.h"
@@ -74,6 +76,9 @@ int main(int argc, char** argv) {
     foundation::DeviceProfile::setCurrent(foundation::DeviceProfile::load(overrides));
     render::WindowHost::applyDeviceProfile(foundation::DeviceProfile::current());
     velmira::registerScreenClasses();
+    // Links and mail go to the desktop's programs; everywhere else (tests) they are recorded.
+    services::ProgramLauncher::installDesktop();
+    services::URLOpener::install();
 
     try {
         render::WindowHost host({foundation::localized("Velmira")});
