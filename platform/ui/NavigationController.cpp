@@ -85,6 +85,15 @@ void NavigationController::transition(const std::shared_ptr<ViewController>& fro
             from->beginAppearanceTransition(false, animated);
         if (to)
             to->beginAppearanceTransition(true, animated);
+    } else if (appearance() == Appearance::appearing) {
+        // The stack changes while this container is coming on screen (a presentation above it is
+        // going away): the old top leaves at once, the new one appears with the container.
+        if (from) {
+            from->beginAppearanceTransition(false, false);
+            from->endAppearanceTransition();
+        }
+        if (to)
+            to->beginAppearanceTransition(true, animated);
     }
     if (!animated || !onScreen || !from || !to)
         return finish(true);

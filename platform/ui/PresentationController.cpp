@@ -183,6 +183,10 @@ void PresentationController::dismiss(bool animated, std::function<void()> comple
         self->card_.reset();
         if (completion)
             completion();
+        auto waiting = std::move(presenting->afterDismissal_);
+        presenting->afterDismissal_.clear();
+        for (auto& present : waiting)
+            present();
     };
     if (!animated || !card_)
         return finish(true);

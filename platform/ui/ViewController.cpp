@@ -192,6 +192,15 @@ void ViewController::present(std::shared_ptr<ViewController> controller, bool an
     if (!controller)
         return;
     auto presenter = rootAncestor();
+    if (presenter->presented_ && presenter->presented_->isBeingDismissed()) {
+        // Asked for while the current presentation is going away: it follows once that has gone.
+        std::weak_ptr<ViewController> weak = self();
+        presenter->afterDismissal_.push_back([weak, controller, animated, completion = std::move(completion)] {
+            if (auto me = weak.lock())
+                me->present(controller, animated, completion);
+        });
+        return;
+    }
     if (presenter->presented_) {
         foundation::Console::print("Warning: attempt to present " + controller->className() + " on " +
                                    presenter->className() + " which is already presenting " +

@@ -13,7 +13,8 @@
 //
 // Presentation: present() shows another controller above this one (full screen, as a sheet, or
 // as a popover on a tablet, see PresentationController) and dismiss() takes it away again; both
-// may be animated and call their completion when the transition has ended. Segues come from the
+// may be animated and call their completion when the transition has ended. A presentation asked
+// for while the current one is being dismissed follows when the dismissal has ended. Segues come from the
 // storyboard: performSegue() creates the destination and hands it to prepareForSegue() before the
 // destination's view loads or shows.
 #include "platform/ui/Responder.h"
@@ -162,6 +163,8 @@ private:
     std::shared_ptr<PresentationController> presentationController_;
     bool beingPresented_ = false;
     bool beingDismissed_ = false;
+    // Presentations asked for while this controller's presentation was being dismissed.
+    std::vector<std::function<void()>> afterDismissal_;
 };
 
 } // namespace ui

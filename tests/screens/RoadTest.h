@@ -6,6 +6,7 @@
 
 #include "platform/foundation/DeviceProfile.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/photos/PhotoLibrary.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
 #include "screens/ScreenClasses.h"
@@ -23,8 +24,26 @@ protected:
     RoadTest() : savedProfile_(foundation::DeviceProfile::current()) {
         velmira::registerScreenClasses();
         ui::Storyboard::clearCache();
+        // Photo access is granted, so that no access prompt stays waiting for an answer after a test.
+        setDevice([&](auto& p) {
+            p.photoLibraryFolder = home.pictures();
+            p.photoAccessRestricted = false;
+        });
+        photos::PhotoLibrary::shared().setAuthorizationStatus(photos::AccessLevel::readWrite,
+                                                              photos::AuthorizationStatus::authorized);
     }
-    ~RoadTest() override { foundation::DeviceProfile::setCurrent(savedProfile_); }
+    ~RoadTest() override {
+        // The shared photo picker outlives the test: take away what it presented on this window.
+        if (navigation_) {
+            // Answers still on their way (the library's queue, the main queue) arrive in this test.
+            photos::PhotoLibrary::shared().callbackQueue().sync([] {});
+            screen().advance(1.0);
+            if (navigation_->presentedViewController())
+                navigation_->dismiss(false);
+            screen().settle();
+        }
+        foundation::DeviceProfile::setCurrent(savedProfile_);
+    }
 
     void setDevice(const std::function<void(foundation::DeviceProfile&)>& change) {
         auto profile = foundation::DeviceProfile::current();
