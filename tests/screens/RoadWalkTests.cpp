@@ -15,6 +15,8 @@
 #include "platform/graphics/ImageCodec.h"
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/photos/PickerViewController.h"
+#include "platform/services/Analytics.h"
+#include "platform/services/AppServices.h"
 #include "platform/ui/AlertController.h"
 #include "screens/VLAdjustViewController.h"
 #include "screens/VLPhotoPicker.h"
@@ -42,12 +44,15 @@ protected:
         });
         photos::PhotoLibrary::shared().setAuthorizationStatus(photos::AccessLevel::readWrite,
                                                               photos::AuthorizationStatus::authorized);
+        services::AppServices::configure();
+        services::Analytics::setAnalyticsCollectionEnabled(true);
         auto& c = VLConfiguration::shared();
         c.currentContrastValue = c.defaultContrastValue;
         c.currentSaturationValue = c.defaultSaturationValue;
         c.currentUnsharpIntensityValue = c.defaultUnsharpIntensityValue;
     }
     ~RoadWalkTest() override {
+        services::AppServices::reset();
         foundation::Bundle::main().setResourceDirectory(VELMIRA_RESOURCE_DIR);
         ProgressHUD::dismiss();
     }
@@ -80,6 +85,16 @@ protected:
         return std::dynamic_pointer_cast<T>(navigation()->topViewController());
     }
     std::shared_ptr<ui::ViewController> presented() { return navigation()->presentedViewController(); }
+    // The names of the analytics events recorded so far, in order.
+    static std::vector<std::string> events() {
+        std::vector<std::string> names;
+        std::ifstream in(services::Analytics::eventLogPath());
+        for (std::string line; std::getline(in, line);)
+            if (auto json = foundation::Json::parse(line); json && json->isObject())
+                if (auto name = json->find("name"); name && name->stringValue())
+                    names.push_back(*name->stringValue());
+        return names;
+    }
     size_t savedFiles() {
         auto folder = photos::PhotoLibrary::shared().savedAssetsFolder();
         if (!fs::is_directory(folder))
@@ -120,10 +135,12 @@ TEST_F(RoadWalkTest, EachToolFromTheMenuToASavedPhotoAndBack) {
     struct Walk {
         std::string tool;
         VLMenu type;
+        std::string event;
     };
     size_t saves = 0;
-    for (const Walk& walk : {Walk{"Super Resolution", VLMenu::superResolution}, Walk{"Colorize", VLMenu::colorize},
-                             Walk{"Lower Resolution", VLMenu::lowerResolution}}) {
+    for (const Walk& walk : {Walk{"Super Resolution", VLMenu::superResolution, "EnhanceHighSave"},
+                             Walk{"Colorize", VLMenu::colorize, "EnhanceColorSave"},
+                             Walk{"Lower Resolution", VLMenu::lowerResolution, "EnhanceLowSave"}}) {
         SCOPED_TRACE(walk.tool);
         auto process = pickFor(walk.tool);
         ASSERT_TRUE(process);
@@ -183,7 +200,12 @@ TEST_F(RoadWalkTest, EachToolFromTheMenuToASavedPhotoAndBack) {
         screen().advance(0.2);
         EXPECT_TRUE(ProgressHUD::shared().viewAnimatedIcon() && ProgressHUD::shared().viewAnimatedIcon()->superview());
         EXPECT_EQ(ProgressHUD::colorAnimation(), *gfx::Color::fromHex("3aabd2"));
+        EXPECT_EQ(events().size(), 2 * (saves - 1)) << "the events come with the step 1.5 s later";
         screen().advance(1.5);
+        auto recorded = events();
+        ASSERT_EQ(recorded.size(), 2 * saves);
+        EXPECT_EQ(recorded[recorded.size() - 2], "EnhanceQualitySave");
+        EXPECT_EQ(recorded.back(), walk.event);
         EXPECT_EQ(foundation::UserDefaults::standard().integerForKey("saveDisplayCount"), std::min<long>(2, long(saves)));
 
         screen().tapLabelled("Back");
