@@ -70,6 +70,11 @@ gfx::TextLayout TextField::layout() const {
 double TextField::textTop() const { return (bounds().height() - font_.lineHeight()) / 2; }
 
 void TextField::scrollToCaret() {
+    // A field without the focus shows the start of its text, as a person reads it.
+    if (!isFirstResponder()) {
+        scroll_ = 0;
+        return;
+    }
     const double visible = std::max(0.0, bounds().width() - 2 * horizontalInset);
     const double caret = gfx::caretRect(layout(), editing_.selection().caret).origin.x;
     const double textWidth = layout().measure().width;
@@ -139,12 +144,14 @@ void TextField::layoutSubviews() {
 }
 
 void TextField::didBecomeFirstResponder() {
+    scrollToCaret();
     setNeedsDisplay();
     sendActions(editingDidBegin);
 }
 
 void TextField::didResignFirstResponder() {
     editing_.setSelection(editing_.selection().caret, editing_.selection().caret);
+    scrollToCaret();
     setNeedsDisplay();
     sendActions(editingDidEnd);
 }

@@ -2,8 +2,8 @@
 // A one-line text entry: tap it to type (it becomes the first responder), with a caret, a
 // selection made with Shift and the arrow keys or by dragging, the editing keys, and copy, cut,
 // paste, select all and undo through the general pasteboard. Text longer than the field scrolls
-// sideways to keep the caret in view; pasted line breaks become spaces. A placeholder shows
-// while the text is empty.
+// sideways to keep the caret in view while it has the focus, and shows its start without it;
+// pasted line breaks become spaces. A placeholder shows while the text is empty.
 //
 // Control events: editingDidBegin when it takes the focus, editingChanged after each edit,
 // editingDidEnd when it lets the focus go, editingDidEndOnExit (then it lets go) for Enter.
