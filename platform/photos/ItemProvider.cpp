@@ -4,6 +4,8 @@
 #include "platform/foundation/SerialQueue.h"
 #include "platform/graphics/ImageCodec.h"
 
+#include <exception>
+
 namespace photos {
 
 namespace {
@@ -44,7 +46,7 @@ void ItemProvider::loadImage(ImageHandler handler) {
         }
         try {
             handler(ui::Image::decodeFile(self->file_), std::nullopt);
-        } catch (const gfx::ImageDecodeError& error) {
+        } catch (const std::exception& error) { // undecodable, or too large to hold
             handler(nullptr, LibraryError{LibraryError::Code::unreadable, error.what(), {}});
         }
     });

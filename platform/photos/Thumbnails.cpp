@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <exception>
 #include <thread>
 
 namespace photos {
@@ -62,8 +63,8 @@ std::shared_ptr<ui::Image> Thumbnails::make(const PhotoFile& photo, int pixelSiz
     try {
         auto decoded = gfx::ImageCodec::decodeFileReduced(photo.path, pixelSize);
         photoImage = ui::Image::make(decoded.bitmap, 1, decoded.orientation);
-    } catch (const gfx::ImageDecodeError&) {
-        return nullptr;
+    } catch (const std::exception&) {
+        return nullptr; // unreadable, or too large to hold: the cell keeps its tile
     }
     if (!photoImage || !photoImage->bitmap())
         return nullptr;
