@@ -315,7 +315,7 @@ void View::removeConstraint(const LayoutConstraint* constraint) {
     setNeedsLayout();
 }
 
-void View::applyConstraints() {
+bool View::applyConstraints() {
     struct Axis {
         std::optional<double> start, end, centre, size;
     };
@@ -343,7 +343,7 @@ void View::applyConstraints() {
         }
     }
     if (!any)
-        return;
+        return false;
     auto place = [](const Axis& axis, double origin, double length) {
         if (axis.size)
             length = *axis.size;
@@ -362,8 +362,10 @@ void View::applyConstraints() {
     auto [x, width] = place(horizontal, f.minX(), f.width());
     auto [y, height] = place(vertical, f.minY(), f.height());
     gfx::Rect placed{x, y, width, height};
-    if (placed != f)
-        setFrame(placed);
+    if (placed == f)
+        return false;
+    setFrame(placed);
+    return true;
 }
 
 void View::draw(DrawingContext&, const gfx::Rect&) {}
@@ -418,11 +420,16 @@ void View::layoutSublayers(Layer&) {
     auto keep = weak_from_this().lock(); // layout may remove this view from its superview
     if (!superview_)
         applyConstraints();
-    // Twice, so that a view placed against a later sibling sees where that sibling went.
+    // Again while anything moved, so that a view placed against a later sibling (or a chain of
+    // them) sees where that sibling went; a chain is settled after as many passes as it is long.
     auto list = subviews_;
-    for (int pass = 0; pass < 2; ++pass)
+    for (size_t pass = 0; pass <= list.size(); ++pass) {
+        bool moved = false;
         for (auto& view : list)
-            view->applyConstraints();
+            moved |= view->applyConstraints();
+        if (!moved)
+            break;
+    }
     auto observer = layoutObserver_;
     if (observer)
         observer(false);

@@ -191,8 +191,9 @@ protected:
 
 private:
     friend class LayoutConstraint;
-    // Gives this view the frame its active constraints ask for (see LayoutConstraint).
-    void applyConstraints();
+    // Gives this view the frame its active constraints ask for (see LayoutConstraint); whether
+    // the frame changed.
+    bool applyConstraints();
     void insertSubviewBeside(std::shared_ptr<View> view, const View* sibling, size_t offset);
     std::optional<size_t> indexOfSubview(const View* view) const;
     void moveSubview(std::shared_ptr<View> view, size_t index);
