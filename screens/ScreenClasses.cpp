@@ -1,5 +1,7 @@
 #include "screens/ScreenClasses.h"
 
+#include "app/VLSettingViewController.h"
+#include "app/VLSplashViewController.h"
 #include "app/VLTipViewController.h"
 #include "kit/KitClasses.h"
 #include "platform/components/ComponentClasses.h"
@@ -22,6 +24,8 @@ void registerScreenClasses() {
     registry.add<VLResultViewController>("VLResultViewController");
     registry.add<VLAdjustViewController>("VLAdjustViewController");
     registry.add<VLSlider>("VLSlider");
+    registry.add<VLSplashViewController>("VLSplashViewController");
+    registry.add<VLSettingViewController>("VLSettingViewController");
 }
 
 } // namespace velmira

@@ -64,6 +64,8 @@ public:
     // The consent flow (consent/VLMenuViewController+Consent.cpp).
     void requestConsentAndStartAds();
     void adsViewDidAppear();
+    // Starts the ad-network client once per run (any thread; the start happens on the main queue).
+    void startAdNetworkClientIfNeeded();
     // Keeps the layout without a banner area.
     void adsViewDidLayoutSubviews();
 

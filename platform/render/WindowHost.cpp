@@ -12,6 +12,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/WindowScene.h"
 
 #include <SDL.h>
 
@@ -219,8 +220,7 @@ void WindowHost::handle(const SDL_Event& event) {
         wakePending_->store(false);
         return; // the loop's work runs at the top of the next turn
     }
-    // Hovering changes nothing on screen; everything else may.
-    needsFrame_ = needsFrame_ || event.type != SDL_MOUSEMOTION || pointer_.isPressed() || pointer_.isPinching();
+    needsFrame_ = true;
     switch (event.type) {
     case SDL_QUIT:
         closed_ = true;
@@ -266,6 +266,17 @@ void WindowHost::handle(const SDL_Event& event) {
     }
 }
 
+// The desktop window's focus is the key window's scene's activation: focus makes it active,
+// losing focus inactive (a scene that is not attached stays so).
+void WindowHost::setKeySceneActive(bool active) {
+    auto window = ui::Application::shared().keyWindow();
+    auto scene = window ? window->windowScene() : nullptr;
+    if (!scene || scene->activationState() == ui::WindowScene::ActivationState::unattached)
+        return;
+    scene->setActivationState(active ? ui::WindowScene::ActivationState::foregroundActive
+                                     : ui::WindowScene::ActivationState::foregroundInactive);
+}
+
 void WindowHost::handleWindowEvent(const SDL_Event& event) {
     switch (event.window.event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -273,8 +284,14 @@ void WindowHost::handleWindowEvent(const SDL_Event& event) {
         updateDensity();
         break;
     case SDL_WINDOWEVENT_LEAVE:
+        pointer_.cancel();
+        break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
         pointer_.cancel();
+        setKeySceneActive(false);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        setKeySceneActive(true);
         break;
     case SDL_WINDOWEVENT_CLOSE:
         closed_ = true;

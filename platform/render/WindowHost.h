@@ -12,7 +12,8 @@
 //
 // Input: the mouse, wheel and trackpad become touches and gestures (PointerInput); typed text,
 // Backspace and the editing keys and shortcuts go to the first responder (see ui::Responder);
-// the general pasteboard is the desktop's clipboard. The desktop has no on-screen keyboard, so
+// the general pasteboard is the desktop's clipboard. The window's focus makes the key window's
+// scene active, and losing it inactive. The desktop has no on-screen keyboard, so
 // the keyboard's height stays 0 and no keyboard notification is posted. Closing the window ends
 // run().
 #include "platform/foundation/DeviceProfile.h"
@@ -64,6 +65,7 @@ public:
 private:
     void handle(const SDL_Event& event);
     void handleWindowEvent(const SDL_Event& event);
+    void setKeySceneActive(bool active);
     void handleKey(const SDL_Event& event);
     void updateDensity();
     bool isAnimating() const;

@@ -54,8 +54,10 @@ protected:
     // The main storyboard on a screen of the given size; the home menu.
     std::shared_ptr<VLMenuViewController> launchMenu(gfx::Size size = {390, 844}) {
         start(size);
-        auto root = screen().launch("Main");
-        navigation_ = std::dynamic_pointer_cast<ui::NavigationController>(root);
+        // The main navigation as the launch installs it (the storyboard's initial scene is the splash).
+        navigation_ = std::dynamic_pointer_cast<ui::NavigationController>(
+            ui::Storyboard::named("Main")->instantiateViewController("topNavigationController"));
+        screen().show(navigation_);
         screen().settle();
         return std::dynamic_pointer_cast<VLMenuViewController>(navigation_->viewControllers().front());
     }

@@ -1,0 +1,17 @@
+#include "app/ApplicationClasses.h"
+
+#include "app/AppDelegate.h"
+#include "app/SceneDelegate.h"
+#include "platform/ui/ClassRegistry.h"
+#include "screens/ScreenClasses.h"
+
+namespace velmira {
+
+void registerApplicationClasses() {
+    registerScreenClasses();
+    auto& registry = ui::ClassRegistry::shared();
+    registry.add<AppDelegate>("AppDelegate");
+    registry.add<SceneDelegate>("SceneDelegate");
+}
+
+} // namespace velmira

@@ -1,0 +1,31 @@
+#pragma once
+// Support mail: opens the mail composer with the recipients and the subject filled in, and closes
+// it again whatever the user does (send, save, cancel) or whatever goes wrong. The shared
+// instance is the delegate of every composer it opens and keeps no state. Main thread only.
+#include "platform/services/MailComposeViewController.h"
+#include "platform/ui/Object.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace velmira {
+
+class VLShareService : public ui::Object, public services::MailComposeViewControllerDelegate {
+public:
+    static const ui::ClassInfo& staticClassInfo();
+    const ui::ClassInfo& classInfo() const override { return staticClassInfo(); }
+
+    static VLShareService& shared();
+
+    // Does nothing without a mail account or without a presenting screen; a presenting object
+    // that is not a screen drops the composer.
+    static void sendMail(const std::vector<std::string>& to, const std::string& subject,
+                         const std::shared_ptr<ui::Object>& from);
+
+    void mailComposeControllerDidFinish(services::MailComposeViewController& controller,
+                                        services::MailComposeResult result,
+                                        const std::optional<services::Error>& error) override;
+};
+
+} // namespace velmira

@@ -1,0 +1,55 @@
+#include "platform/render/ApplicationMain.h"
+
+#include "platform/foundation/Console.h"
+#include "platform/foundation/DeviceProfile.h"
+#include "platform/foundation/Localization.h"
+#include "platform/render/WindowHost.h"
+#include "platform/ui/Application.h"
+
+#include <exception>
+#include <optional>
+#include <vector>
+
+namespace render {
+
+namespace {
+
+constexpr const char* usage = "Usage: velmira [--device key=value]...";
+
+// The `--device` overrides, or nothing when the command line holds anything else.
+std::optional<std::vector<std::string>> deviceOverrides(int argc, char** argv) {
+    std::vector<std::string> overrides;
+    for (int i = 1; i < argc; ++i) {
+        std::string argument = argv[i];
+        if (argument == "--device" && i + 1 < argc) {
+            overrides.push_back(argv[++i]);
+        } else if (argument.starts_with("--device=")) {
+            overrides.push_back(argument.substr(9));
+        } else {
+            foundation::Console::print("Unknown argument \"" + argument + "\". " + usage);
+            return std::nullopt;
+        }
+    }
+    return overrides;
+}
+
+} // namespace
+
+int applicationMain(int argc, char** argv, const std::string& delegateClassName) {
+    auto overrides = deviceOverrides(argc, argv);
+    if (!overrides)
+        return 2;
+    foundation::DeviceProfile::setCurrent(foundation::DeviceProfile::load(*overrides));
+    WindowHost::applyDeviceProfile(foundation::DeviceProfile::current());
+    try {
+        WindowHost host({foundation::localized("Velmira")});
+        ui::Application::shared().launch(delegateClassName);
+        host.run();
+    } catch (const std::exception& error) {
+        foundation::Console::print(std::string("Velmira: ") + error.what());
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace render
