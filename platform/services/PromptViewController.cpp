@@ -103,7 +103,13 @@ void PromptViewController::loadView() {
 }
 
 double PromptViewController::cardWidth(double available) const {
-    return style_ == Style::form ? std::min(available - 2 * padding, 440.0) : std::min(available - 2 * padding, 290.0);
+    if (style_ == Style::form)
+        return std::min(available - 2 * padding, 440.0);
+    // Wide enough for the longest answer on one line (a translated one can be long).
+    double width = 290;
+    for (const auto& button : buttons_)
+        width = std::max(width, button->titleLabel()->sizeThatFits({10000, systemButtonHeight}).width + 2 * padding);
+    return std::min(available - 2 * padding, width);
 }
 
 void PromptViewController::viewWillLayoutSubviews() {

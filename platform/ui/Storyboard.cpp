@@ -45,7 +45,7 @@ const foundation::EnumNames<unsigned>& controlEventNames() {
 // interface files; the file holds the English text, which is the key.
 Value localizedIfText(const StoryboardProperty& p) {
     static const std::string_view texts[] = {"text", "title", "highlightedTitle", "selectedTitle", "disabledTitle",
-                                             "accessibilityLabel", "placeholder"};
+                                             "accessibilityLabel", "placeholder", "header", "footer"};
     auto text = std::get_if<std::string>(&p.value);
     if (text && std::find(std::begin(texts), std::end(texts), p.key) != std::end(texts))
         return foundation::localized(*text);
