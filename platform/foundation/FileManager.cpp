@@ -278,4 +278,19 @@ std::string FileManager::temporaryDirectory() const {
     return {};
 }
 
+std::optional<fs::path> FileManager::moveAside(const fs::path& file) const {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        fs::path aside = file;
+        aside += attempt == 0 ? ".corrupt" : ".corrupt-" + std::to_string(attempt);
+        std::error_code error;
+        if (fs::exists(fs::symlink_status(aside, error)))
+            continue;
+        fs::rename(file, aside, error);
+        if (error)
+            return std::nullopt;
+        return aside;
+    }
+    return std::nullopt;
+}
+
 } // namespace foundation

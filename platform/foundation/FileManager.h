@@ -46,6 +46,9 @@ public:
     // Removes a file, or a folder with everything in it; fails when there is nothing to remove.
     bool removeItem(const URL& url, std::error_code* error = nullptr) const;
     bool createDirectory(const URL& url, bool withIntermediateDirectories, std::error_code* error = nullptr) const;
+    // Moves a damaged file out of the way, to the first free FILE.corrupt (or FILE.corrupt-N): the
+    // path it went to, or nothing when it could not be moved.
+    std::optional<std::filesystem::path> moveAside(const std::filesystem::path& file) const;
 
     // Writes CONTENTS to PATH so that a reader sees either the old file or the whole new one,
     // never a part: a temporary file beside it is written, flushed to disk and renamed over it.

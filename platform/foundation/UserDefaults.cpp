@@ -65,22 +65,6 @@ fs::path resolved(fs::path path) {
     return path;
 }
 
-// Moves a file that could not be parsed out of the way, to the first free NAME.corrupt[-N].
-std::optional<fs::path> moveAside(const fs::path& file) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        fs::path aside = file;
-        aside += attempt == 0 ? ".corrupt" : ".corrupt-" + std::to_string(attempt);
-        std::error_code error;
-        if (fs::exists(fs::symlink_status(aside, error)))
-            continue;
-        fs::rename(file, aside, error);
-        if (error)
-            return std::nullopt;
-        return aside;
-    }
-    return std::nullopt;
-}
-
 // Holds an exclusive lock on a file beside the settings (not on the settings file itself, which
 // each write replaces) for as long as it lives. Every instance writes only while holding it.
 class FileLock {
@@ -388,7 +372,7 @@ std::string UserDefaults::load() {
         return "UserDefaults: could not read " + file_.string() + " (" + reading.problem +
                "); it is left as it is, and this run's settings are kept in memory only";
     case Reading::State::corrupt: {
-        auto aside = moveAside(target);
+        auto aside = foundation::FileManager::defaultManager().moveAside(target);
         return "UserDefaults: could not read " + file_.string() + " (" + reading.problem + "); starting empty" +
                (aside ? ", the file was moved to " + aside->string() : ", the file could not be moved aside");
     }
@@ -410,7 +394,7 @@ std::string UserDefaults::save() {
         return "UserDefaults: could not save " + file_.string() + " (it cannot be read: " + reading.problem +
                "); the value is kept for this run";
     if (reading.state == Reading::State::corrupt) {
-        auto aside = moveAside(target);
+        auto aside = foundation::FileManager::defaultManager().moveAside(target);
         if (!aside)
             return "UserDefaults: could not save " + file_.string() + " (" + reading.problem +
                    ", and the file could not be moved aside)";

@@ -1,6 +1,7 @@
 #include "platform/services/Analytics.h"
 
 #include "platform/foundation/Console.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/UserDirectories.h"
 #include "platform/services/AppServices.h"
 #include "platform/services/CollectionSwitch.h"
@@ -68,11 +69,10 @@ std::string appendWhole(const fs::path& file, const std::string& line) {
         }
         if (!endsCleanly(fd, info.st_size)) {
             ::close(fd);
-            const fs::path aside = StateFile::moveAside(file);
+            const auto aside = foundation::FileManager::defaultManager().moveAside(file);
             foundation::Console::print("Analytics: " + file.string() + " ends in a cut-off line; " +
-                                       (aside.empty() ? "it could not be moved aside"
-                                                      : "it was moved to " + aside.string()));
-            if (aside.empty())
+                                       (aside ? "it was moved to " + aside->string() : "it could not be moved aside"));
+            if (!aside)
                 return "damaged";
             continue;
         }

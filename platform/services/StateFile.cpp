@@ -20,19 +20,6 @@ constexpr std::uintmax_t largestStateFile = 1 << 20;
 
 fs::path StateFile::path() const { return foundation::UserDirectories::applicationDataDirectory() / name_; }
 
-fs::path StateFile::moveAside(const fs::path& file) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        fs::path aside = file;
-        aside += attempt == 0 ? ".corrupt" : ".corrupt-" + std::to_string(attempt);
-        std::error_code error;
-        if (fs::exists(fs::symlink_status(aside, error)))
-            continue;
-        fs::rename(file, aside, error);
-        return error ? fs::path() : aside;
-    }
-    return {};
-}
-
 foundation::Json::Object StateFile::read() const {
     const fs::path file = path();
     std::error_code error;
@@ -58,10 +45,10 @@ foundation::Json::Object StateFile::read() const {
     }
     if (document)
         return *document->objectValue();
-    const fs::path aside = moveAside(file);
+    const auto aside = foundation::FileManager::defaultManager().moveAside(file);
     foundation::Console::print("Could not read " + file.string() + " (" + problem + "); starting afresh" +
-                               (aside.empty() ? ", the file could not be moved aside"
-                                              : ", the file was moved to " + aside.string()));
+                               (aside ? ", the file was moved to " + aside->string()
+                                      : ", the file could not be moved aside"));
     return {};
 }
 

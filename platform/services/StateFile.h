@@ -24,10 +24,6 @@ public:
     foundation::Json::Object read() const;
     bool write(const foundation::Json::Object& contents) const;
 
-    // Moves a damaged file aside to FILE.corrupt (or .corrupt-N when that exists): the path it
-    // went to, or empty when it could not be moved.
-    static std::filesystem::path moveAside(const std::filesystem::path& file);
-
 private:
     std::string name_;
 };

@@ -6,6 +6,7 @@
 // the real delegates and the main storyboard, as the process entry does; relaunch() forgets the
 // process (run flags, services' memory, scenes) but keeps the home, as the next run would.
 #include "support/ScreenTest.h"
+#include "support/ServiceState.h"
 
 #include "app/ApplicationClasses.h"
 #include "app/VLConfiguration.h"
@@ -52,21 +53,11 @@ protected:
         configuration.isInitialFirebase = false;
         configuration.isMobileAdsStartCalled = false;
         velmira::AppOpenAdManager::shared().reset();
-        services::AppServices::reset();
-        services::MobileAds::shared().reset();
-        services::MediatedNetworks::reset();
-        services::RemoteConfig::remoteConfig().reset();
-        services::ConsentInformation::shared().reload();
-        services::TrackingAuthorization::shared().reload();
-        services::Analytics::reload();
-        services::CrashReporter::reload();
+        forgetServicesRun();
+        reloadServiceFiles();
     }
 
-    void setProfile(const std::function<void(foundation::DeviceProfile&)>& change) {
-        auto profile = foundation::DeviceProfile::current();
-        change(profile);
-        foundation::DeviceProfile::setCurrent(profile);
-    }
+    void setProfile(const std::function<void(foundation::DeviceProfile&)>& change) { changeProfile(change); }
 
     // Launches the application as the process entry does and shows its window to the driver.
     std::shared_ptr<ui::WindowScene> launch() {

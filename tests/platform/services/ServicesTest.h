@@ -4,6 +4,7 @@
 // read afresh from the empty home (a new installation). relaunch() reads the services' files
 // again, as the next run of the application would.
 #include "support/ScreenTest.h"
+#include "support/ServiceState.h"
 
 #include "platform/foundation/DeviceProfile.h"
 #include "platform/foundation/MainQueue.h"
@@ -30,10 +31,7 @@ protected:
         foundation::DeviceProfile::setCurrent({});
         launcher = std::make_shared<services::RecordingLauncher>();
         services::ProgramLauncher::setCurrent(launcher);
-        services::AppServices::reset();
-        services::MobileAds::shared().reset();
-        services::MediatedNetworks::reset();
-        services::RemoteConfig::remoteConfig().reset();
+        testsupport::forgetServicesRun();
         relaunch();
     }
     ~ServicesTest() override {
@@ -41,18 +39,8 @@ protected:
         foundation::DeviceProfile::setCurrent({});
     }
 
-    void relaunch() {
-        services::ConsentInformation::shared().reload();
-        services::TrackingAuthorization::shared().reload();
-        services::Analytics::reload();
-        services::CrashReporter::reload();
-    }
-
-    void setProfile(const std::function<void(foundation::DeviceProfile&)>& change) {
-        auto profile = foundation::DeviceProfile::current();
-        change(profile);
-        foundation::DeviceProfile::setCurrent(profile);
-    }
+    void relaunch() { testsupport::reloadServiceFiles(); }
+    void setProfile(const std::function<void(foundation::DeviceProfile&)>& change) { testsupport::changeProfile(change); }
 
     // A screen in a key window for prompts to appear over.
     std::shared_ptr<ui::ViewController> showScreen() {
