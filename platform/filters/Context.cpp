@@ -11,6 +11,8 @@
 #include <new>
 #include <atomic>
 #include <cstdlib>
+#include <mutex>
+#include <utility>
 
 #include <sys/mman.h>
 
@@ -23,29 +25,70 @@ bool renderable(const gfx::Rect& rect, const Region& region) {
 }
 
 // Memory for a rendered bitmap. Touching fresh memory costs a page fault per page, which for a
-// photo-sized bitmap costs more than rendering it; large pages cut the faults 512-fold.
-std::shared_ptr<std::uint8_t> allocatePixels(std::size_t bytes) {
-    constexpr std::size_t kLargePage = std::size_t(2) << 20;
-    if (bytes < kLargePage) {
-        std::shared_ptr<std::uint8_t[]> small(new (std::nothrow) std::uint8_t[bytes]);
-        return small ? std::shared_ptr<std::uint8_t>(small, small.get()) : nullptr;
+// photo-sized bitmap costs more than rendering it; large pages cut the faults 512-fold, and the
+// block of the last large bitmap released is kept for the next one of its size (a preview redrawn
+// on every slider change renders into the memory of the one it replaces).
+class LargeBlocks {
+public:
+    static constexpr std::size_t kLargePage = std::size_t(2) << 20;
+
+    static std::shared_ptr<std::uint8_t> take(std::size_t bytes) {
+        const std::size_t rounded = (bytes + kLargePage - 1) / kLargePage * kLargePage;
+        std::uint8_t* memory = nullptr;
+        {
+            std::lock_guard lock(mutex());
+            if (kept().memory && kept().bytes == rounded)
+                memory = std::exchange(kept().memory, nullptr);
+        }
+        if (!memory) {
+            memory = static_cast<std::uint8_t*>(std::aligned_alloc(kLargePage, rounded));
+            if (!memory)
+                return nullptr;
+            ::madvise(memory, rounded, MADV_HUGEPAGE); // only advice: without large pages it still works
+        }
+        return std::shared_ptr<std::uint8_t>(memory, [rounded](std::uint8_t* p) { give(p, rounded); });
     }
-    std::size_t rounded = (bytes + kLargePage - 1) / kLargePage * kLargePage;
-    auto* memory = static_cast<std::uint8_t*>(std::aligned_alloc(kLargePage, rounded));
-    if (!memory)
-        return nullptr;
-    ::madvise(memory, rounded, MADV_HUGEPAGE); // only advice: without large pages it still works
-    return std::shared_ptr<std::uint8_t>(memory, [](std::uint8_t* p) { std::free(p); });
+
+private:
+    struct Block {
+        std::uint8_t* memory = nullptr;
+        std::size_t bytes = 0;
+    };
+    static std::mutex& mutex() {
+        static std::mutex m;
+        return m;
+    }
+    static Block& kept() {
+        static Block block;
+        return block;
+    }
+    static void give(std::uint8_t* memory, std::size_t bytes) {
+        std::lock_guard lock(mutex());
+        std::free(std::exchange(kept().memory, memory));
+        kept().bytes = bytes;
+    }
+};
+
+std::shared_ptr<std::uint8_t> allocatePixels(std::size_t bytes) {
+    if (bytes >= LargeBlocks::kLargePage)
+        return LargeBlocks::take(bytes);
+    std::shared_ptr<std::uint8_t[]> small(new (std::nothrow) std::uint8_t[bytes]);
+    return small ? std::shared_ptr<std::uint8_t>(small, small.get()) : nullptr;
 }
 
 // Premultiplied floats to bytes: alpha held to 0..1, colour to 0..alpha, then v * 255 rounded.
+// Written out channel by channel so that the compiler keeps a pixel in one vector register.
 FILTERS_PIXEL_LOOP
 void writeRow(const float* __restrict in, std::uint8_t* __restrict out, int width) {
-    for (int i = 0; i < width; ++i, in += 4, out += 4) {
-        float a = std::min(std::max(in[3], 0.0f), 1.0f);
-        const float limit[4] = {a, a, a, 1.0f};
-        for (int c = 0; c < 4; ++c)
-            out[c] = std::uint8_t(std::min(std::max(in[c], 0.0f), limit[c]) * 255.0f + 0.5f);
+    auto toByte = [](float v, float limit) {
+        return std::uint8_t(std::min(std::max(v, 0.0f), limit) * 255.0f + 0.5f);
+    };
+    for (int i = 0; i < 4 * width; i += 4) {
+        const float a = std::min(std::max(in[i + 3], 0.0f), 1.0f);
+        out[i] = toByte(in[i], a);
+        out[i + 1] = toByte(in[i + 1], a);
+        out[i + 2] = toByte(in[i + 2], a);
+        out[i + 3] = toByte(a, 1.0f);
     }
 }
 

@@ -10,17 +10,40 @@ namespace render {
 
 namespace {
 
-// SOURCE averaged to WIDTH x HEIGHT, as premultiplied BGRA.
-std::shared_ptr<const gfx::Bitmap> scaled(const std::shared_ptr<const gfx::Bitmap>& source, int width, int height) {
-    cairo_surface_t* surface = gfx::cairo::surfaceFor(source); // shares BGRA pixels, converts others
-    cairo_surface_flush(surface);
-    gfx::ConstPixelRegion from{cairo_image_surface_get_data(surface), source->width(), source->height(),
-                               static_cast<size_t>(cairo_image_surface_get_stride(surface))};
-    const size_t bytesPerRow = size_t(width) * 4;
+// The pixels of FROM averaged to WIDTH x HEIGHT, kept in LAYOUT.
+std::shared_ptr<const gfx::Bitmap> averaged(const gfx::ConstPixelRegion& from, const gfx::PixelLayout& layout, int width,
+                                            int height) {
+    const int channels = layout.bytesPerPixel();
+    const size_t bytesPerRow = size_t(width) * size_t(channels);
     std::shared_ptr<uint8_t> pixels(new uint8_t[bytesPerRow * size_t(height)], std::default_delete<uint8_t[]>());
-    gfx::resample(from, {pixels.get(), width, height, bytesPerRow}, 4);
+    gfx::resample(from, {pixels.get(), width, height, bytesPerRow}, channels);
+    return gfx::Bitmap::wrap(width, height, layout, pixels, bytesPerRow);
+}
+
+// SOURCE averaged to WIDTH x HEIGHT, as premultiplied BGRA. Averaging works on any channel order,
+// and on premultiplied or opaque pixels it commutes with the conversion to BGRA, so those are
+// shrunk first and only the small copy is converted: converting a photo-sized bitmap costs more
+// than shrinking it. Straight alpha has to be premultiplied before it is averaged.
+std::shared_ptr<const gfx::Bitmap> scaled(const std::shared_ptr<const gfx::Bitmap>& source, int width, int height) {
+    const gfx::PixelLayout& layout = source->layout();
+    const bool convertFirst = layout.hasAlpha() && !layout.isPremultiplied();
+    std::shared_ptr<const gfx::Bitmap> result;
+    if (!convertFirst) {
+        result = averaged({source->data(), source->width(), source->height(), source->bytesPerRow()}, layout, width,
+                          height);
+        if (layout == gfx::PixelLayout::bgra())
+            return result;
+    }
+    cairo_surface_t* surface = gfx::cairo::surfaceFor(convertFirst ? source : result);
+    cairo_surface_flush(surface);
+    if (convertFirst)
+        result = averaged({cairo_image_surface_get_data(surface), source->width(), source->height(),
+                           static_cast<size_t>(cairo_image_surface_get_stride(surface))},
+                          gfx::PixelLayout::bgra(), width, height);
+    else
+        result = gfx::cairo::bitmapOf(surface);
     cairo_surface_destroy(surface);
-    return gfx::Bitmap::wrap(width, height, gfx::PixelLayout::bgra(), pixels, bytesPerRow);
+    return result;
 }
 
 std::size_t bytesOf(const std::shared_ptr<const gfx::Bitmap>& bitmap) {

@@ -68,6 +68,25 @@ TEST_F(ScaledImageCacheTest, TheCopyIsAveragedInBgraAndKeptWhileItsSizeIsDrawn) 
     EXPECT_EQ(cache.count(), 0u) << "and the copies are no longer kept";
 }
 
+TEST_F(ScaledImageCacheTest, StraightAlphaIsPremultipliedBeforeItIsAveraged) {
+    // Columns of opaque red and of fully transparent blue: averaged as they are, the invisible
+    // blue would tint the copy.
+    const int width = 32, height = 16;
+    std::vector<uint8_t> pixels(size_t(width) * height * 4);
+    for (int i = 0; i < width * height; ++i) {
+        bool red = i % 2 == 0;
+        uint8_t* p = &pixels[size_t(i) * 4];
+        p[0] = red ? 255 : 0, p[1] = 0, p[2] = red ? 0 : 255, p[3] = red ? 255 : 0;
+    }
+    const gfx::PixelLayout straight{gfx::ColorSpace::deviceRGB, gfx::AlphaInfo::last, gfx::ByteOrder::defaultOrder};
+    auto photo = gfx::Bitmap::copy(width, height, straight, pixels.data(), size_t(width) * 4);
+    auto copy = cache.bitmapFor(photo, 4, 2);
+    ASSERT_TRUE(copy);
+    ASSERT_EQ(copy->layout(), gfx::PixelLayout::bgra());
+    const uint8_t* p = copy->row(0);
+    EXPECT_EQ((std::vector<int>{p[0], p[1], p[2], p[3]}), (std::vector<int>{0, 0, 128, 128}));
+}
+
 TEST_F(ScaledImageCacheTest, CopiesGoWithTheirSources) {
     auto first = halves(64, 64);
     cache.bitmapFor(first, 8, 8);
