@@ -7,8 +7,11 @@
 #include "platform/foundation/DeviceProfile.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/photos/PhotoLibrary.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowScene.h"
 #include "screens/ScreenClasses.h"
 #include "screens/VLMenuViewController.h"
 
@@ -42,6 +45,8 @@ protected:
                 navigation_->dismiss(false);
             screen().settle();
         }
+        if (scene_)
+            ui::Application::shared().disconnect(scene_);
         foundation::DeviceProfile::setCurrent(savedProfile_);
     }
 
@@ -58,6 +63,11 @@ protected:
         navigation_ = std::dynamic_pointer_cast<ui::NavigationController>(
             ui::Storyboard::named("Main")->instantiateViewController("topNavigationController"));
         screen().show(navigation_);
+        // The window belongs to a connected scene, as at launch (the review prompt comes over it).
+        scene_ = ui::Application::shared().connectScene();
+        auto window = std::static_pointer_cast<ui::Window>(screen().window().shared_from_this());
+        window->setWindowScene(scene_);
+        scene_->addWindow(window);
         screen().settle();
         return std::dynamic_pointer_cast<VLMenuViewController>(navigation_->viewControllers().front());
     }
@@ -80,6 +90,7 @@ protected:
 private:
     foundation::DeviceProfile savedProfile_;
     std::shared_ptr<ui::NavigationController> navigation_;
+    std::shared_ptr<ui::WindowScene> scene_;
 };
 
 } // namespace roadtest

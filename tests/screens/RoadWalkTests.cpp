@@ -17,6 +17,7 @@
 #include "platform/photos/PickerViewController.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/AppServices.h"
+#include "platform/services/ReviewRequest.h"
 #include "platform/ui/AlertController.h"
 #include "screens/VLAdjustViewController.h"
 #include "screens/VLPhotoPicker.h"
@@ -138,6 +139,7 @@ TEST_F(RoadWalkTest, EachToolFromTheMenuToASavedPhotoAndBack) {
         std::string event;
     };
     size_t saves = 0;
+    const int requestsBefore = services::ReviewRequest::requestCount();
     for (const Walk& walk : {Walk{"Super Resolution", VLMenu::superResolution, "EnhanceHighSave"},
                              Walk{"Colorize", VLMenu::colorize, "EnhanceColorSave"},
                              Walk{"Lower Resolution", VLMenu::lowerResolution, "EnhanceLowSave"}}) {
@@ -207,6 +209,14 @@ TEST_F(RoadWalkTest, EachToolFromTheMenuToASavedPhotoAndBack) {
         EXPECT_EQ(recorded[recorded.size() - 2], "EnhanceQualitySave");
         EXPECT_EQ(recorded.back(), walk.event);
         EXPECT_EQ(foundation::UserDefaults::standard().integerForKey("saveDisplayCount"), std::min<long>(2, long(saves)));
+        // The second save of all asks for the review; the prompt comes over the result screen.
+        EXPECT_EQ(services::ReviewRequest::requestCount(), requestsBefore + (saves >= 2 ? 1 : 0));
+        if (saves == 2) {
+            ASSERT_TRUE(services::ReviewRequest::prompt());
+            screen().tapLabelled("Not Now");
+            screen().advance(0.5);
+            EXPECT_FALSE(services::ReviewRequest::prompt());
+        }
 
         screen().tapLabelled("Back");
         screen().advance(0.5);
