@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -218,7 +219,8 @@ public:
             plan_.outputShapes.push_back(shape);
             // An output in plain layout, alone in a buffer of exactly its size, is written straight
             // into the caller's tensor: every memory over that buffer follows the tensor at each run.
-            if (slot.buffer >= 0 && !given[size_t(slot.buffer)] && slot.data.get_desc() == plain &&
+            if (slot.buffer >= 0 && !given[size_t(slot.buffer)] && !buffers_[size_t(slot.buffer)].hasParts &&
+                slot.data.get_desc() == plain &&
                 buffers_[size_t(slot.buffer)].bytes == plain.get_size()) {
                 given[size_t(slot.buffer)] = true;
                 plan_.outputs.push_back(output);
@@ -241,6 +243,7 @@ private:
         size_t bytes = 0;
         void* data = nullptr;
         int users = 0;
+        bool hasParts = false; // memories over parts of it, which cannot follow a caller's tensor
     };
 
     const NetworkGraph& graph_;
@@ -740,6 +743,8 @@ private:
     size_t buildConcat(size_t n) {
         const NetworkNode& node = graph_.nodes()[n];
         const Shape& shape = shapeOf(node.output);
+        if (concatenatesRuns(node))
+            return buildConcatOfRuns(n);
         std::vector<std::optional<int>> temporaries(node.inputs.size());
         std::vector<memory> sources;
         std::vector<memory::desc> descs;
@@ -768,6 +773,36 @@ private:
         addStep(dnnl::concat(chosen), std::move(arguments), chosen.scratchpad_desc(), threads);
         for (const auto& temporary : temporaries)
             giveBack(temporary);
+        setSlot(node.output, output, buffer);
+        return n + 1;
+    }
+
+    // Whether every input of a concatenation is plain and only ones lie before its axis: each
+    // input is then one unbroken run of the plain output.
+    bool concatenatesRuns(const NetworkNode& node) const {
+        const Shape& shape = shapeOf(node.output);
+        for (size_t d = 0; d < size_t(node.axis); ++d)
+            if (shape[d] != 1)
+                return false;
+        for (int input : node.inputs)
+            if (slots_[size_t(input)].data.get_desc() != plainDesc(shapeOf(input)))
+                return false;
+        return true;
+    }
+
+    // The library's concatenation copies on one thread; a copy of each input into its run of the
+    // output runs on all of them.
+    size_t buildConcatOfRuns(size_t n) {
+        const NetworkNode& node = graph_.nodes()[n];
+        int buffer = -1;
+        memory output = newMemory(plainDesc(shapeOf(node.output)), buffer);
+        buffers_[size_t(buffer)].hasParts = true;
+        auto* at = static_cast<std::uint8_t*>(output.get_data_handle());
+        for (int input : node.inputs) {
+            const memory::desc part = plainDesc(shapeOf(input));
+            addReorder(slots_[size_t(input)].data, memory(part, cpuEngine(), at));
+            at += part.get_size();
+        }
         setSlot(node.output, output, buffer);
         return n + 1;
     }

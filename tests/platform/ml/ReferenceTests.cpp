@@ -216,6 +216,17 @@ TEST(Reference, EachOperatorAgreesOnATableOfShapes) {
              n.node("Concat", {"c", "x"}, {"j"}, {{"axis", int64_t(1)}});
              convolution(n, r, "j", "out", 19, 8, 1);
          }},
+        {"plain values joined, as the network's output", {{1, 3, 10, 12}},
+         [](auto& n, auto&) {
+             n.node("Relu", {"x"}, {"r"});
+             n.node("Concat", {"x", "r"}, {"out"}, {{"axis", int64_t(1)}});
+         }},
+        {"plain values joined, then mixed", {{1, 3, 10, 12}},
+         [](auto& n, auto& r) {
+             n.node("Relu", {"x"}, {"r"});
+             n.node("Concat", {"r", "x"}, {"j"}, {{"axis", int64_t(1)}});
+             convolution(n, r, "j", "out", 6, 3, 1, {}, 1, false);
+         }},
         {"softmax over the channels", {{1, 21, 6, 5}},
          [](auto& n, auto& r) {
              convolution(n, r, "x", "c", 21, 32, 1);
