@@ -92,6 +92,8 @@ def rebalance_bias(weights, trained_lambda, wanted_lambda):
     rebalancing). Weighting the loss by w(c) makes the network predict w(c) p(c | luminance)
     up to a constant, so adding log w'(c) - log w(c) to the logits swaps the weights."""
     q = len(weights)
+    if trained_lambda == wanted_lambda:  # nothing to swap (and at 1 the weights hold no prior)
+        return np.zeros(q)
     v = 1.0 / np.asarray(weights, dtype=np.float64)
     prior = (v / v.sum() - trained_lambda / q) / (1 - trained_lambda)
     wanted = 1.0 / ((1 - wanted_lambda) * prior + wanted_lambda / q)

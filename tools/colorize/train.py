@@ -211,7 +211,7 @@ def main():
     os.makedirs(args.out, exist_ok=True)
     ckpt_path = os.path.join(args.out, "checkpoint.pt")
 
-    paths = common.read_photos("train")
+    paths = common.read_photos("train") + common.read_photos("colour")
     photos = load_photos(paths, s["photo_short_side"])
     stamps = load_stamps(common.read_photos("stamp"), s["crop"])
     net, centres = None, None
