@@ -3,10 +3,12 @@
 
 The network sees the luminance of a 256 x 256 crop and classifies the chroma (Cb, Cr) of each
 pixel at 64 x 64 into the bins of a 10-unit grid. The targets are soft (a Gaussian over the five
-nearest bins) and every pixel is weighted against the frequency of its colour, so rare saturated
-colours count as much as the common greys and browns: averaging (regression) would make every
-uncertain pixel brownish grey. Settings come from settings.json; the command line overrides the
-time budget, the threads and the output folder.
+nearest bins): a distribution, where averaging (regression) would make every uncertain pixel
+brownish grey. With `rebalance_lambda` below 1 every pixel is also weighted against the frequency
+of its colour, so rare saturated colours count more; at 1 the network learns how often each colour
+really goes with what it sees, which keeps it from painting grey walls and skies in the colours of
+flowers. Settings come from settings.json; the command line overrides the time budget, the
+threads and the output folder. Trains on the "train" and "colour" photos of the list.
 
     tools/colorize/train.py [--minutes 45] [--threads 3] [--out tools/work/colorize] [--resume]
 
