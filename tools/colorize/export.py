@@ -41,7 +41,7 @@ def blended(ck, base_path, share):
             for k, v in ck["net"].items()}
 
 
-def load_core(checkpoint, temperature=None, rebalance=None, blend_from=None, blend=1.0):
+def load_core(checkpoint, temperature=None, rebalance=None, blend_from=None, blend=None):
     """The shipped core from a training checkpoint, and what it was made with. Temperature and
     rebalance (the class-rebalancing strength the predictions reflect) default to settings.json's;
     so do the exported core to blend with and the trained network's share."""
@@ -50,7 +50,8 @@ def load_core(checkpoint, temperature=None, rebalance=None, blend_from=None, ble
     current = common.load_settings()
     if blend_from is None and "blend_from" in current:
         blend_from = os.path.join(common.REPO, current["blend_from"])
-        blend = current["blend"]
+        blend = current["blend"] if blend is None else blend
+    blend = 1.0 if blend is None else blend
     net = common.ChromaNet(len(ck["centres"]), s["width"])
     net.load_state_dict(blended(ck, blend_from, blend) if blend_from and blend < 1 else ck["net"])
     t = current["temperature"] if temperature is None else temperature
@@ -128,7 +129,7 @@ def main():
                          "(default: settings.json's export_rebalance_lambda)")
     ap.add_argument("--blend-from", help="the exported core the checkpoint was trained from "
                                          "(default: settings.json's blend_from)")
-    ap.add_argument("--blend", type=float, default=1.0,
+    ap.add_argument("--blend", type=float, default=None,
                     help="the trained network's share when blending, 0..1 (default: settings.json's)")
     ap.add_argument("--out", default=os.path.join(common.REPO, "resources", "models"))
     args = ap.parse_args()
