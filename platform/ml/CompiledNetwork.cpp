@@ -743,8 +743,8 @@ private:
     size_t buildConcat(size_t n) {
         const NetworkNode& node = graph_.nodes()[n];
         const Shape& shape = shapeOf(node.output);
-        if (concatenatesRuns(node))
-            return buildConcatOfRuns(n);
+        if (const auto layout = runLayout(node))
+            return buildConcatOfRuns(n, *layout);
         std::vector<std::optional<int>> temporaries(node.inputs.size());
         std::vector<memory> sources;
         std::vector<memory::desc> descs;
@@ -777,29 +777,40 @@ private:
         return n + 1;
     }
 
-    // Whether every input of a concatenation is plain and only ones lie before its axis: each
-    // input is then one unbroken run of the plain output.
-    bool concatenatesRuns(const NetworkNode& node) const {
+    // The layout in which every input of a concatenation is one unbroken run of the output: only
+    // ones before the axis, and all inputs plain, or all blocked by channels (the axis) in blocks
+    // they fill exactly. None when there is no such layout.
+    std::optional<memory::format_tag> runLayout(const NetworkNode& node) const {
         const Shape& shape = shapeOf(node.output);
         for (size_t d = 0; d < size_t(node.axis); ++d)
             if (shape[d] != 1)
-                return false;
-        for (int input : node.inputs)
-            if (slots_[size_t(input)].data.get_desc() != plainDesc(shapeOf(input)))
-                return false;
-        return true;
+                return std::nullopt;
+        std::vector<memory::format_tag> layouts = {plainTag(shape.size())};
+        if (shape.size() == 4 && node.axis == 1)
+            layouts.insert(layouts.end(), {memory::format_tag::nChw8c, memory::format_tag::nChw16c});
+        for (memory::format_tag layout : layouts) {
+            const int64_t block = layout == memory::format_tag::nChw8c ? 8 : layout == memory::format_tag::nChw16c ? 16 : 1;
+            const bool all = std::all_of(node.inputs.begin(), node.inputs.end(), [&](int input) {
+                const Shape& in = shapeOf(input);
+                return in[1] % block == 0 &&
+                       slots_[size_t(input)].data.get_desc() == memory::desc(dimsOf(in), memory::data_type::f32, layout);
+            });
+            if (all)
+                return layout;
+        }
+        return std::nullopt;
     }
 
     // The library's concatenation copies on one thread; a copy of each input into its run of the
     // output runs on all of them.
-    size_t buildConcatOfRuns(size_t n) {
+    size_t buildConcatOfRuns(size_t n, memory::format_tag layout) {
         const NetworkNode& node = graph_.nodes()[n];
         int buffer = -1;
-        memory output = newMemory(plainDesc(shapeOf(node.output)), buffer);
+        memory output = newMemory({dimsOf(shapeOf(node.output)), memory::data_type::f32, layout}, buffer);
         buffers_[size_t(buffer)].hasParts = true;
         auto* at = static_cast<std::uint8_t*>(output.get_data_handle());
         for (int input : node.inputs) {
-            const memory::desc part = plainDesc(shapeOf(input));
+            const memory::desc part = slots_[size_t(input)].data.get_desc();
             addReorder(slots_[size_t(input)].data, memory(part, cpuEngine(), at));
             at += part.get_size();
         }

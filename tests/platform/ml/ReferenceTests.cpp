@@ -216,6 +216,14 @@ TEST(Reference, EachOperatorAgreesOnATableOfShapes) {
              n.node("Concat", {"c", "x"}, {"j"}, {{"axis", int64_t(1)}});
              convolution(n, r, "j", "out", 19, 8, 1);
          }},
+        {"blocked values joined along the channels, then mixed and joined as the output", {{1, 3, 10, 12}},
+         [](auto& n, auto& r) {
+             convolution(n, r, "x", "c", 3, 16, 3, {ints("pads", {1, 1, 1, 1})});
+             convolution(n, r, "x", "d", 3, 8, 3, {ints("pads", {1, 1, 1, 1})});
+             n.node("Concat", {"c", "d"}, {"j"}, {{"axis", int64_t(1)}});
+             convolution(n, r, "j", "e", 24, 16, 3, {ints("pads", {1, 1, 1, 1})});
+             n.node("Concat", {"e", "c"}, {"out"}, {{"axis", int64_t(1)}});
+         }},
         {"plain values joined, as the network's output", {{1, 3, 10, 12}},
          [](auto& n, auto&) {
              n.node("Relu", {"x"}, {"r"});
