@@ -92,8 +92,11 @@ def rebalance_bias(weights, trained_lambda, wanted_lambda):
     rebalancing). Weighting the loss by w(c) makes the network predict w(c) p(c | luminance)
     up to a constant, so adding log w'(c) - log w(c) to the logits swaps the weights."""
     q = len(weights)
-    if trained_lambda == wanted_lambda:  # nothing to swap (and at 1 the weights hold no prior)
+    if trained_lambda == wanted_lambda:  # nothing to swap
         return np.zeros(q)
+    if trained_lambda >= 1:
+        raise SystemExit("a network trained without class rebalancing (rebalance_lambda 1) has no colour "
+                         "frequencies to rebalance its predictions with")
     v = 1.0 / np.asarray(weights, dtype=np.float64)
     prior = (v / v.sum() - trained_lambda / q) / (1 - trained_lambda)
     wanted = 1.0 / ((1 - wanted_lambda) * prior + wanted_lambda / q)
