@@ -213,6 +213,7 @@ TEST_F(RoadWalkTest, EachToolFromTheMenuToASavedPhotoAndBack) {
         EXPECT_EQ(services::ReviewRequest::requestCount(), requestsBefore + (saves >= 2 ? 1 : 0));
         if (saves == 2) {
             ASSERT_TRUE(services::ReviewRequest::prompt());
+            screen().advance(0.5); // the prompt slides in
             screen().tapLabelled("Not Now");
             screen().advance(0.5);
             EXPECT_FALSE(services::ReviewRequest::prompt());

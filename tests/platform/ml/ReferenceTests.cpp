@@ -133,8 +133,9 @@ TEST(Reference, TheBundlesNetworksAgreeWithThePlainReference) {
         const auto file = std::filesystem::path(VELMIRA_SOURCE_DIR) / "resources/models" / (std::string(network.name) + ".onnx");
         const auto agreement = compare(fileBytes(file), network.inputs, 0, 255);
         // Outputs reach 255, where a float's last digit is 1.5e-5: two summation orders of the
-        // same convolutions differ by a few of those steps, a fault by far more.
-        EXPECT_LE(agreement.largestDifference, 1e-6 * std::max(1.0, agreement.largestValue))
+        // same ten-odd convolutions on noise differ by up to a few tens of those steps (18 for
+        // the trained sr_light), a fault by thousands.
+        EXPECT_LE(agreement.largestDifference, 2e-6 * std::max(1.0, agreement.largestValue))
             << network.name << " (largest output " << agreement.largestValue << ")";
     }
 }
