@@ -5,6 +5,7 @@ read: every offset and length is checked against the file, so a damaged archive 
     members(archive)          {"/path/inside/name.jpg": (flags, offset)} of every file
     read(archive, member)     the member's bytes, uncompressed
 """
+import functools
 import struct
 import zlib
 
@@ -15,6 +16,7 @@ class ArchiveError(Exception):
     pass
 
 
+@functools.lru_cache(maxsize=4)  # extracting a list of photos reads the same few archives over and over
 def _load(archive):
     with open(archive, "rb") as f:
         blob = f.read()
@@ -40,6 +42,11 @@ def _name(blob, names, offset, archive):
 
 def members(archive):
     """Every file in the archive, by its path inside it, with its flags and data offset."""
+    return dict(_members(archive))
+
+
+@functools.lru_cache(maxsize=4)
+def _members(archive):
     blob, tree, data, names, node_size = _load(archive)
     found = {}
     pending = [(0, "")]
@@ -66,7 +73,7 @@ def members(archive):
 def read(archive, member):
     """The bytes of one member of the archive."""
     blob = _load(archive)[0]
-    entry = members(archive).get(member)
+    entry = _members(archive).get(member)
     if entry is None:
         raise ArchiveError(f"{archive}: no member {member}")
     flags, offset = entry
