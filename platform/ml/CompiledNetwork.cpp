@@ -1,6 +1,8 @@
 #include "platform/ml/CompiledNetwork.h"
 
 #include "platform/foundation/ProcessorCores.h"
+#include "platform/ml/PostOperation.h"
+#include "platform/ml/WinogradConvolution.h"
 
 #include <oneapi/dnnl/dnnl.hpp>
 #include <omp.h>
@@ -71,12 +73,6 @@ struct Affine {
     float alpha = 1, beta = 0;
 };
 
-struct PostOperation {
-    enum class Kind { relu, linear, reciprocal, sum };
-    Kind kind;
-    float alpha = 1, beta = 0; // linear
-};
-
 // The element-wise steps a primitive does after its own work. Scalar arithmetic in a row is
 // merged into one linear step. The kernel library (2.6) applies the parameters of an operation's
 // first step of an algorithm to a later step of the same algorithm, so no algorithm appears
@@ -114,6 +110,8 @@ public:
         }
         return operations;
     }
+
+    const std::vector<PostOperation>& list() const { return operations_; }
 
 private:
     std::vector<PostOperation> operations_;
@@ -164,7 +162,8 @@ struct CompiledNetwork::Plan {
     std::vector<Shape> outputShapes;
     dnnl::stream stream{cpuEngine()};
     struct Step {
-        dnnl::primitive primitive;
+        dnnl::primitive primitive; // or, when set, our own convolution
+        std::shared_ptr<const WinogradConvolution> winograd;
         Arguments arguments;
         int threads; // as many as it was made for
     };
@@ -322,7 +321,7 @@ private:
     void addStep(dnnl::primitive primitive, Arguments arguments, const memory::desc& scratchpad, int threads) {
         if (scratchpad.get_size() > 0)
             scratchpads_.emplace_back(plan_.steps.size(), scratchpad);
-        plan_.steps.push_back({std::move(primitive), std::move(arguments), threads});
+        plan_.steps.push_back({std::move(primitive), nullptr, std::move(arguments), threads});
     }
 
     void addReorder(const memory& from, const memory& to) {
@@ -517,7 +516,21 @@ private:
 
         memory::desc chosenSource, chosenWeights, chosenDestination, scratchpad;
         dnnl::primitive primitive;
-        if (transposed) {
+        std::shared_ptr<const WinogradConvolution> winograd;
+        const Shape& inputShape = shapeOf(input);
+        const WinogradConvolution::Size winogradSize{inputShape[0], inputs, outputs, inputShape[2], inputShape[3]};
+        const bool threeByThree = !transposed && groups == 1 && weightShape[2] == 3 && weightShape[3] == 3 &&
+                                  strides == memory::dims{1, 1} && dilations == memory::dims{0, 0} &&
+                                  padBegin == memory::dims{1, 1} && padEnd == memory::dims{1, 1};
+        if (threeByThree && WinogradConvolution::suits(winogradSize)) {
+            const memory::desc blocked(dimsOf(inputShape), memory::data_type::f32, memory::format_tag::nChw8c);
+            chosenSource = blocked;
+            chosenDestination = memory::desc(dimsOf(shapeOf(node.output)), memory::data_type::f32,
+                                             memory::format_tag::nChw8c);
+            winograd = std::make_shared<WinogradConvolution>(
+                winogradSize, constantOf(node.weight).floats.data(),
+                node.bias >= 0 ? constantOf(node.bias).floats.data() : nullptr, operations.list());
+        } else if (transposed) {
             dnnl::deconvolution_forward::desc description(
                 dnnl::prop_kind::forward_inference, dnnl::algorithm::deconvolution_direct, source, weights, bias,
                 destination, strides, dilations, padBegin, padEnd);
@@ -535,18 +548,20 @@ private:
             primitive = dnnl::convolution_forward(chosen);
         }
 
-        // The weights, reordered once into the layout the primitive wants.
-        const OnnxData& weightData = constantOf(node.weight);
-        memory plainWeights({weightDims, memory::data_type::f32, weightTag}, cpuEngine(),
-                            const_cast<float*>(weightData.floats.data()));
-        memory chosenWeightMemory(chosenWeights, cpuEngine());
-        dnnl::reorder(plainWeights, chosenWeightMemory).execute(plan_.stream, plainWeights, chosenWeightMemory);
-        plan_.stream.wait();
-        plan_.weights.push_back(chosenWeightMemory);
-
-        Arguments arguments{{DNNL_ARG_WEIGHTS, chosenWeightMemory}};
-        if (node.bias >= 0)
-            arguments[DNNL_ARG_BIAS] = constantMemory(node.bias, 1);
+        Arguments arguments;
+        if (!winograd) {
+            // The weights, reordered once into the layout the primitive wants.
+            const OnnxData& weightData = constantOf(node.weight);
+            memory plainWeights({weightDims, memory::data_type::f32, weightTag}, cpuEngine(),
+                                const_cast<float*>(weightData.floats.data()));
+            memory chosenWeightMemory(chosenWeights, cpuEngine());
+            dnnl::reorder(plainWeights, chosenWeightMemory).execute(plan_.stream, plainWeights, chosenWeightMemory);
+            plan_.stream.wait();
+            plan_.weights.push_back(chosenWeightMemory);
+            arguments[DNNL_ARG_WEIGHTS] = chosenWeightMemory;
+            if (node.bias >= 0)
+                arguments[DNNL_ARG_BIAS] = constantMemory(node.bias, 1);
+        }
 
         std::optional<int> temporary;
         arguments[DNNL_ARG_SRC] = inLayout(input, chosenSource, temporary);
@@ -569,6 +584,7 @@ private:
         }
         arguments[DNNL_ARG_DST] = output;
         addStep(primitive, std::move(arguments), scratchpad, threads);
+        plan_.steps.back().winograd = std::move(winograd);
         giveBack(temporary);
         setSlot(result, output, buffer);
         return next;
@@ -948,7 +964,11 @@ std::vector<Tensor> CompiledNetwork::run(const std::vector<Tensor>& inputs) {
         for (auto& step : plan_->steps) {
             if (step.threads != current)
                 omp_set_num_threads(current = step.threads);
-            step.primitive.execute(plan_->stream, step.arguments);
+            if (step.winograd)
+                step.winograd->run(static_cast<const float*>(step.arguments.at(DNNL_ARG_SRC).get_data_handle()),
+                                   static_cast<float*>(step.arguments.at(DNNL_ARG_DST).get_data_handle()));
+            else
+                step.primitive.execute(plan_->stream, step.arguments);
         }
         plan_->stream.wait();
     } catch (const dnnl::error& problem) {

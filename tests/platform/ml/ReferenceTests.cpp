@@ -164,6 +164,17 @@ TEST(Reference, EachOperatorAgreesOnATableOfShapes) {
              convolution(n, r, "s", "c", 16, 16, 3, {ints("pads", {1, 1, 1, 1})});
              n.node("Add", {"c", "h"}, {"out"}); // h is still needed: no writing over it
          }},
+        {"3x3 convolutions of whole channel blocks: odd sizes, two images, a block of eight over", {{2, 8, 9, 13}},
+         [](auto& n, auto& r) {
+             convolution(n, r, "x", "h", 8, 24, 3, {ints("pads", {1, 1, 1, 1})});
+             n.node("Relu", {"h"}, {"a"});
+             convolution(n, r, "a", "b", 24, 24, 3, {ints("pads", {1, 1, 1, 1})}, 1, false);
+             n.node("Add", {"b", "h"}, {"s"});
+             n.node("Relu", {"s"}, {"t"});
+             convolution(n, r, "t", "out", 24, 8, 3, {ints("pads", {1, 1, 1, 1})});
+         }},
+        {"a 3x3 convolution of one row and one column", {{1, 16, 1, 1}},
+         [](auto& n, auto& r) { convolution(n, r, "x", "out", 16, 16, 3, {ints("pads", {1, 1, 1, 1})}); }},
         {"scalar arithmetic around a convolution", {{1, 3, 12, 10}},
          [](auto& n, auto& r) {
              n.weight("half", {}, {127.5f});

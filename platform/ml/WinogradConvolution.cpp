@@ -1,0 +1,279 @@
+#include "platform/ml/WinogradConvolution.h"
+
+#include <immintrin.h>
+#include <omp.h>
+
+#include <algorithm>
+#include <atomic>
+#include <new>
+
+namespace ml {
+
+namespace {
+
+constexpr int64_t lanes = 8; // channels per vector, the layout's block
+// 2 x 2 output tiles that a task transforms and multiplies together: its transformed inputs and
+// products (16 x tiles x channels each) stay in the core's second-level cache, and the matrix
+// products go in rows of six.
+constexpr int64_t tilesPerTask = 30;
+constexpr int rowsPerProduct = 6;
+
+using Vector = __m256;
+
+// G g Gt for the 3 x 3 kernel G, G = [1 0 0; .5 .5 .5; .5 -.5 .5; 0 0 1].
+void transformKernel(const float* g, float* u) {
+    float t[4][3];
+    for (int c = 0; c < 3; ++c) {
+        t[0][c] = g[c];
+        t[1][c] = 0.5f * (g[c] + g[3 + c] + g[6 + c]);
+        t[2][c] = 0.5f * (g[c] - g[3 + c] + g[6 + c]);
+        t[3][c] = g[6 + c];
+    }
+    for (int r = 0; r < 4; ++r) {
+        u[4 * r + 0] = t[r][0];
+        u[4 * r + 1] = 0.5f * (t[r][0] + t[r][1] + t[r][2]);
+        u[4 * r + 2] = 0.5f * (t[r][0] - t[r][1] + t[r][2]);
+        u[4 * r + 3] = t[r][2];
+    }
+}
+
+// Per-thread working memory, kept for the thread's life.
+float* scratch(size_t floats) {
+    struct Block {
+        float* data = nullptr;
+        size_t size = 0;
+        ~Block() { std::free(data); }
+    };
+    thread_local Block block;
+    if (block.size < floats) {
+        std::free(block.data);
+        block.data = static_cast<float*>(std::aligned_alloc(64, (floats * sizeof(float) + 63) / 64 * 64));
+        block.size = block.data ? floats : 0;
+        if (!block.data)
+            throw std::bad_alloc();
+    }
+    return block.data;
+}
+
+struct Task {
+    const float* source;
+    float* destination;
+    int64_t image, tileRow, firstTile, tiles;
+};
+
+// The 4 x 4 input patches of TASK's tiles, Bt d B, into v: 16 matrices of tiles x inputs.
+// Bt = [1 0 -1 0; 0 1 1 0; 0 -1 1 0; 0 1 0 -1].
+__attribute__((target("avx2,fma"))) void transformInputs(const WinogradConvolution::Size& size, const Task& task,
+                                                         float* v) {
+    const int64_t height = size.height, width = size.width, inputs = size.inputs;
+    const int64_t matrix = task.tiles * inputs;
+    const int64_t top = 2 * task.tileRow - 1;
+    for (int64_t block = 0; block < inputs / lanes; ++block) {
+        const float* plane = task.source + ((task.image * (inputs / lanes) + block) * height * width) * lanes;
+        for (int64_t t = 0; t < task.tiles; ++t) {
+            const int64_t left = 2 * (task.firstTile + t) - 1;
+            Vector d[4][4];
+            const bool inside = top >= 0 && top + 3 < height && left >= 0 && left + 3 < width;
+            for (int r = 0; r < 4; ++r)
+                for (int c = 0; c < 4; ++c) {
+                    const int64_t y = top + r, x = left + c;
+                    d[r][c] = inside || (y >= 0 && y < height && x >= 0 && x < width)
+                                  ? _mm256_loadu_ps(plane + (y * width + x) * lanes)
+                                  : _mm256_setzero_ps();
+                }
+            Vector s[4][4];
+            for (int c = 0; c < 4; ++c) {
+                s[0][c] = _mm256_sub_ps(d[0][c], d[2][c]);
+                s[1][c] = _mm256_add_ps(d[1][c], d[2][c]);
+                s[2][c] = _mm256_sub_ps(d[2][c], d[1][c]);
+                s[3][c] = _mm256_sub_ps(d[1][c], d[3][c]);
+            }
+            float* at = v + t * inputs + block * lanes;
+            for (int r = 0; r < 4; ++r) {
+                _mm256_storeu_ps(at + (4 * r + 0) * matrix, _mm256_sub_ps(s[r][0], s[r][2]));
+                _mm256_storeu_ps(at + (4 * r + 1) * matrix, _mm256_add_ps(s[r][1], s[r][2]));
+                _mm256_storeu_ps(at + (4 * r + 2) * matrix, _mm256_sub_ps(s[r][2], s[r][1]));
+                _mm256_storeu_ps(at + (4 * r + 3) * matrix, _mm256_sub_ps(s[r][1], s[r][3]));
+            }
+        }
+    }
+}
+
+// c (ROWS x 8 VECTORS) = a (ROWS x depth, rows STRIDE apart) times b (depth x 8 VECTORS, rows
+// BSTRIDE apart). The sums are named one by one: held in an array, the compiler keeps them in
+// memory and stores each after every multiply-add.
+#define VELMIRA_ROW(r)                                                                                       \
+    if constexpr (rows > r) {                                                                                \
+        const Vector x = _mm256_broadcast_ss(a + r * stride + i);                                            \
+        sum##r##0 = _mm256_fmadd_ps(x, w0, sum##r##0);                                                       \
+        if constexpr (vectors > 1)                                                                           \
+            sum##r##1 = _mm256_fmadd_ps(x, w1, sum##r##1);                                                   \
+    }
+#define VELMIRA_STORE(r)                                                                                     \
+    if constexpr (rows > r) {                                                                                \
+        _mm256_storeu_ps(c + r * cStride, sum##r##0);                                                        \
+        if constexpr (vectors > 1)                                                                           \
+            _mm256_storeu_ps(c + r * cStride + lanes, sum##r##1);                                            \
+    }
+
+template <int rows, int vectors>
+__attribute__((target("avx2,fma"))) void multiplyRows(const float* a, int64_t stride, const float* b, int64_t bStride,
+                                                      float* c, int64_t cStride, int64_t depth) {
+    static_assert(rows >= 1 && rows <= 6 && vectors >= 1 && vectors <= 2);
+    Vector sum00 = _mm256_setzero_ps(), sum01 = sum00, sum10 = sum00, sum11 = sum00, sum20 = sum00, sum21 = sum00,
+           sum30 = sum00, sum31 = sum00, sum40 = sum00, sum41 = sum00, sum50 = sum00, sum51 = sum00;
+    for (int64_t i = 0; i < depth; ++i) {
+        const Vector w0 = _mm256_loadu_ps(b + i * bStride);
+        const Vector w1 = vectors > 1 ? _mm256_loadu_ps(b + i * bStride + lanes) : w0;
+        VELMIRA_ROW(0)
+        VELMIRA_ROW(1)
+        VELMIRA_ROW(2)
+        VELMIRA_ROW(3)
+        VELMIRA_ROW(4)
+        VELMIRA_ROW(5)
+    }
+    VELMIRA_STORE(0)
+    VELMIRA_STORE(1)
+    VELMIRA_STORE(2)
+    VELMIRA_STORE(3)
+    VELMIRA_STORE(4)
+    VELMIRA_STORE(5)
+}
+#undef VELMIRA_ROW
+#undef VELMIRA_STORE
+
+template <int vectors>
+void multiplyFewRows(int rows, const float* a, int64_t stride, const float* b, int64_t bStride, float* c,
+                     int64_t cStride, int64_t depth) {
+    switch (rows) {
+    case 1: multiplyRows<1, vectors>(a, stride, b, bStride, c, cStride, depth); break;
+    case 2: multiplyRows<2, vectors>(a, stride, b, bStride, c, cStride, depth); break;
+    case 3: multiplyRows<3, vectors>(a, stride, b, bStride, c, cStride, depth); break;
+    case 4: multiplyRows<4, vectors>(a, stride, b, bStride, c, cStride, depth); break;
+    case 5: multiplyRows<5, vectors>(a, stride, b, bStride, c, cStride, depth); break;
+    default: multiplyRows<6, vectors>(a, stride, b, bStride, c, cStride, depth); break;
+    }
+}
+
+// m[p] = v[p] u[p] for the 16 matrices: tiles x inputs times inputs x outputs.
+void multiply(const WinogradConvolution::Size& size, int64_t tiles, const float* v, const float* u, float* m) {
+    const int64_t inputs = size.inputs, outputs = size.outputs;
+    for (int p = 0; p < 16; ++p) {
+        const float* a = v + p * tiles * inputs;
+        const float* b = u + p * inputs * outputs;
+        float* c = m + p * tiles * outputs;
+        for (int64_t row = 0; row < tiles; row += rowsPerProduct) {
+            const int rows = int(std::min<int64_t>(rowsPerProduct, tiles - row));
+            int64_t column = 0;
+            for (; column + 2 * lanes <= outputs; column += 2 * lanes)
+                multiplyFewRows<2>(rows, a + row * inputs, inputs, b + column, outputs, c + row * outputs + column,
+                                   outputs, inputs);
+            if (column < outputs)
+                multiplyFewRows<1>(rows, a + row * inputs, inputs, b + column, outputs, c + row * outputs + column,
+                                   outputs, inputs);
+        }
+    }
+}
+
+__attribute__((target("avx2,fma"))) Vector applyAfter(Vector value, const std::vector<PostOperation>& after,
+                                                      const float* destination) {
+    for (const auto& operation : after) {
+        switch (operation.kind) {
+        case PostOperation::Kind::relu: value = _mm256_max_ps(value, _mm256_setzero_ps()); break;
+        case PostOperation::Kind::linear:
+            value = _mm256_fmadd_ps(value, _mm256_set1_ps(operation.alpha), _mm256_set1_ps(operation.beta));
+            break;
+        case PostOperation::Kind::reciprocal: value = _mm256_div_ps(_mm256_set1_ps(1.0f), value); break;
+        case PostOperation::Kind::sum: value = _mm256_add_ps(value, _mm256_loadu_ps(destination)); break;
+        }
+    }
+    return value;
+}
+
+// At m of TASK's products into the destination's 2 x 2 tiles, At m A, with the bias and the steps
+// after. At = [1 1 1 0; 0 1 -1 -1].
+__attribute__((target("avx2,fma"))) void transformOutputs(const WinogradConvolution::Size& size, const Task& task,
+                                                          const float* m, const float* bias,
+                                                          const std::vector<PostOperation>& after) {
+    const int64_t height = size.height, width = size.width, outputs = size.outputs;
+    const int64_t matrix = task.tiles * outputs;
+    const int64_t top = 2 * task.tileRow;
+    for (int64_t block = 0; block < outputs / lanes; ++block) {
+        float* plane = task.destination + ((task.image * (outputs / lanes) + block) * height * width) * lanes;
+        const Vector offset = _mm256_loadu_ps(bias + block * lanes);
+        for (int64_t t = 0; t < task.tiles; ++t) {
+            const int64_t left = 2 * (task.firstTile + t);
+            const float* at = m + t * outputs + block * lanes;
+            Vector s[2][4];
+            for (int c = 0; c < 4; ++c) {
+                const Vector m0 = _mm256_loadu_ps(at + (0 + c) * matrix), m1 = _mm256_loadu_ps(at + (4 + c) * matrix);
+                const Vector m2 = _mm256_loadu_ps(at + (8 + c) * matrix), m3 = _mm256_loadu_ps(at + (12 + c) * matrix);
+                s[0][c] = _mm256_add_ps(_mm256_add_ps(m0, m1), m2);
+                s[1][c] = _mm256_sub_ps(_mm256_sub_ps(m1, m2), m3);
+            }
+            for (int r = 0; r < 2 && top + r < height; ++r) {
+                const Vector y[2] = {_mm256_add_ps(_mm256_add_ps(s[r][0], s[r][1]), s[r][2]),
+                                     _mm256_sub_ps(_mm256_sub_ps(s[r][1], s[r][2]), s[r][3])};
+                for (int c = 0; c < 2 && left + c < width; ++c) {
+                    float* out = plane + ((top + r) * width + left + c) * lanes;
+                    _mm256_storeu_ps(out, applyAfter(_mm256_add_ps(y[c], offset), after, out));
+                }
+            }
+        }
+    }
+}
+
+} // namespace
+
+bool WinogradConvolution::suits(const Size& size) {
+    static const bool instructions = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    return instructions && size.inputs > 0 && size.outputs > 0 && size.inputs % lanes == 0 &&
+           size.outputs % lanes == 0 && size.batch > 0 && size.height > 0 && size.width > 0;
+}
+
+WinogradConvolution::WinogradConvolution(const Size& size, const float* weights, const float* bias,
+                                         std::vector<PostOperation> after)
+    : size_(size), bias_(bias ? std::vector<float>(bias, bias + size.outputs) : std::vector<float>(size_t(size.outputs))),
+      after_(std::move(after)) {
+    const int64_t inputs = size.inputs, outputs = size.outputs;
+    weights_.reset(static_cast<float*>(std::aligned_alloc(64, size_t((16 * inputs * outputs * 4 + 63) / 64 * 64))));
+    if (!weights_)
+        throw std::bad_alloc();
+    float u[16];
+    for (int64_t o = 0; o < outputs; ++o)
+        for (int64_t i = 0; i < inputs; ++i) {
+            transformKernel(weights + (o * inputs + i) * 9, u);
+            for (int p = 0; p < 16; ++p)
+                weights_[size_t((p * inputs + i) * outputs + o)] = u[p];
+        }
+}
+
+void WinogradConvolution::run(const float* source, float* destination) const {
+    const int64_t tileRows = (size_.height + 1) / 2, tileColumns = (size_.width + 1) / 2;
+    const int64_t groups = (tileColumns + tilesPerTask - 1) / tilesPerTask;
+    const int64_t tasks = size_.batch * tileRows * groups;
+    const size_t working = size_t(16 * tilesPerTask * (size_.inputs + size_.outputs));
+    // An exception must not leave a parallel region: a failed allocation is carried out of it.
+    std::atomic<bool> failed = false;
+#pragma omp parallel for schedule(static)
+    for (int64_t index = 0; index < tasks; ++index) {
+        float* v = nullptr;
+        try {
+            v = scratch(working);
+        } catch (const std::bad_alloc&) {
+            failed = true;
+            continue;
+        }
+        float* m = v + 16 * tilesPerTask * size_.inputs;
+        const int64_t group = index % groups, row = index / groups % tileRows, image = index / groups / tileRows;
+        const int64_t first = group * tilesPerTask;
+        const Task task{source, destination, image, row, first, std::min(tilesPerTask, tileColumns - first)};
+        transformInputs(size_, task, v);
+        multiply(size_, task.tiles, v, weights_.get(), m);
+        transformOutputs(size_, task, m, bias_.data(), after_);
+    }
+    if (failed)
+        throw std::bad_alloc();
+}
+
+} // namespace ml
