@@ -20,6 +20,14 @@ constexpr int rowsPerProduct = 6;
 
 using Vector = __m256;
 
+// The thread sanitizer cannot see the OpenMP runtime's own hand-offs (the runtime is not built for
+// it) and reports each one as a race: under it the kernel runs on the calling thread alone.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool onThePool = false;
+#else
+constexpr bool onThePool = true;
+#endif
+
 // G g Gt for the 3 x 3 kernel G, G = [1 0 0; .5 .5 .5; .5 -.5 .5; 0 0 1].
 void transformKernel(const float* g, float* u) {
     float t[4][3];
@@ -255,7 +263,7 @@ void WinogradConvolution::run(const float* source, float* destination) const {
     const size_t working = size_t(16 * tilesPerTask * (size_.inputs + size_.outputs));
     // An exception must not leave a parallel region: a failed allocation is carried out of it.
     std::atomic<bool> failed = false;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (onThePool)
     for (int64_t index = 0; index < tasks; ++index) {
         float* v = nullptr;
         try {
