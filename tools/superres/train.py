@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Trains one super-resolution network (sr_light or sr_heavy) and exports it to resources/models.
 
-Each step takes random patches of the training photos (random crops, flips and transposes),
-shrinks every high-resolution patch with an antialiased bicubic filter to make the network's
+Each step takes random patches of the training photos (random crops, flips and transposes; for a
+model whose settings name colourPhotosShrink, also of the colour split's pictures, shrunk by that
+factor), shrinks every high-resolution patch with an antialiased bicubic filter to make the network's
 input, and minimises the L1 distance between the network's enlargement and the patch. Training
 stops after a wall-clock budget; the learning rate follows a cosine curve over that budget.
 Checkpoints go to tools/work/superres/NAME.pt every few minutes, so an interrupted run resumes
@@ -99,6 +100,19 @@ def bicubic_enlarge(lr, scale):
     return torch.from_numpy(np.stack(out)).permute(0, 3, 1, 2).float()
 
 
+def shrunk_photos(paths, factor, min_side):
+    """The colour split's pictures, shrunk by `factor` with an antialiased bicubic filter: they are
+    small and lossily compressed, and shrinking them first hides most of the compression, which
+    the network must not learn to draw. Those left smaller than a patch are dropped."""
+    images = []
+    for path in paths:
+        image = Image.fromarray(load_rgb(path))
+        w, h = image.width // factor, image.height // factor
+        if min(w, h) >= min_side:
+            images.append(np.asarray(image.resize((w, h), Image.BICUBIC)))
+    return images
+
+
 def learning_rate(base, step, progress):
     warmup = min(1.0, (step + 1) / WARMUP_STEPS)
     return base * warmup * 0.5 * (1 + math.cos(math.pi * min(progress, 1.0)))
@@ -126,6 +140,9 @@ def main():
     hr_size = config["patch"] * scale
 
     images = [load_rgb(p) for p in photo_paths("train", settings)]
+    if config.get("colourPhotosShrink"):
+        images += shrunk_photos(photo_paths("colour", settings), config["colourPhotosShrink"],
+                                hr_size)
     sampler = PatchSampler(images, hr_size, rng, settings["lowStdThreshold"],
                            settings["lowStdKeep"])
     # Fixed patches of the training photos, to watch progress; the evaluation set stays unseen.
