@@ -24,11 +24,6 @@ OPSET = 13  # Softmax over one axis (the bins) needs 13's meaning of the axis.
 TILE_MAX = 500
 
 
-def trained_weights(ck):
-    """The checkpoint's network: the running average of its weights where training kept one."""
-    return ck.get("average", ck["net"])
-
-
 def blended(ck, base_path, share):
     """The checkpoint's network weights mixed with those of the exported core it was trained
     from (`--init`): share * trained + (1 - share) * exported. Both lie in one basin, so the mix
@@ -43,7 +38,7 @@ def blended(ck, base_path, share):
             ck["weights"], s["rebalance_lambda"], float(props.get("rebalance_lambda", 1.0))), dtype=torch.float32)
     old = base.state_dict()
     return {k: share * v + (1 - share) * old[k] if v.dtype.is_floating_point else v
-            for k, v in trained_weights(ck).items()}
+            for k, v in ck["net"].items()}
 
 
 def load_core(checkpoint, temperature=None, rebalance=None, blend_from=None, blend=None):
@@ -58,7 +53,7 @@ def load_core(checkpoint, temperature=None, rebalance=None, blend_from=None, ble
         blend = current["blend"] if blend is None else blend
     blend = 1.0 if blend is None else blend
     net = common.ChromaNet(len(ck["centres"]), s["width"])
-    net.load_state_dict(blended(ck, blend_from, blend) if blend_from and blend < 1 else trained_weights(ck))
+    net.load_state_dict(blended(ck, blend_from, blend) if blend_from and blend < 1 else ck["net"])
     t = current["temperature"] if temperature is None else temperature
     lam = current.get("export_rebalance_lambda", s["rebalance_lambda"]) if rebalance is None else rebalance
     bias = common.rebalance_bias(ck["weights"], s["rebalance_lambda"], lam)

@@ -138,24 +138,10 @@ def paste_stamps(crop, stamps, rng, s):
     return np.rint(out).astype(np.uint8)
 
 
-def pick_photo(photos, colour_count, rng, s):
-    """A random training photo. `colour_photo_share` of the picks (when set) come from the last
-    `colour_count` photos, the colour-only ones, and the rest from the others: the small colour
-    pictures outnumber the training photos five to one, and drawn evenly they would crowd out the
-    landscapes' skies."""
-    share = s.get("colour_photo_share")
-    if share is None or colour_count in (0, len(photos)):
-        return photos[rng.integers(len(photos))]
-    first = len(photos) - colour_count
-    if rng.random() < share:
-        return photos[first + rng.integers(colour_count)]
-    return photos[rng.integers(first)]
-
-
-def batch(photos, colour_count, stamps, rng, s):
+def batch(photos, stamps, rng, s):
     crops = []
     for _ in range(s["batch"]):
-        crop = random_crop(pick_photo(photos, colour_count, rng, s), rng, s)
+        crop = random_crop(photos[rng.integers(len(photos))], rng, s)
         if stamps and rng.random() < s["stamp_probability"]:
             crop = paste_stamps(crop, stamps, rng, s)
         crops.append(crop)
@@ -202,31 +188,10 @@ class Targets:
         return target, weight
 
 
-class WeightAverage:
-    """A running (exponential) average of the network's weights over the steps. One step's
-    weights lean towards the last few batches' photos; the average is what the export takes,
-    so the shipped core does not depend on which photos happened to come last."""
-
-    def __init__(self, net, decay, state=None):
-        self.decay = decay
-        self.state = state if state is not None else {k: v.detach().clone() for k, v in net.state_dict().items()}
-
-    def update(self, net):
-        with torch.no_grad():
-            for k, v in net.state_dict().items():
-                if v.dtype.is_floating_point:
-                    self.state[k].mul_(self.decay).add_(v, alpha=1 - self.decay)
-                else:
-                    self.state[k].copy_(v)
-
-
-def save(path, net, average, opt, step, elapsed, centres, weights, s):
+def save(path, net, opt, step, elapsed, centres, weights, s):
     tmp = path + ".tmp"
-    ck = {"net": net.state_dict(), "opt": opt.state_dict(), "step": step,
-          "elapsed": elapsed, "centres": centres, "weights": weights, "settings": s}
-    if average is not None:
-        ck["average"] = average.state
-    torch.save(ck, tmp)
+    torch.save({"net": net.state_dict(), "opt": opt.state_dict(), "step": step,
+                "elapsed": elapsed, "centres": centres, "weights": weights, "settings": s}, tmp)
     os.replace(tmp, path)
 
 
@@ -248,8 +213,8 @@ def main():
     os.makedirs(args.out, exist_ok=True)
     ckpt_path = os.path.join(args.out, "checkpoint.pt")
 
-    colour_paths = common.read_photos("colour")
-    photos = load_photos(common.read_photos("train") + colour_paths, s["photo_short_side"])
+    paths = common.read_photos("train") + common.read_photos("colour")
+    photos = load_photos(paths, s["photo_short_side"])
     stamps = load_stamps(common.read_photos("stamp"), s["crop"])
     net, centres = None, None
     if args.init and not args.resume:
@@ -277,10 +242,6 @@ def main():
         s["frozen_normalisation"] = ck["settings"].get("frozen_normalisation", False)
         rng = np.random.default_rng([s["seed"], step])
         print(f"resumed at step {step}, {done / 60:.1f} min done", flush=True)
-    average = None
-    if s.get("average_decay"):
-        resumed = ck.get("average") if args.resume and os.path.exists(ckpt_path) else None
-        average = WeightAverage(net, s["average_decay"], resumed)
     print(f"{len(photos)} training photos, {len(stamps)} cut-outs, {len(centres)} chroma bins", flush=True)
     targets = Targets(centres, weights, s)
     params = sum(p.numel() for p in net.parameters())
@@ -306,7 +267,7 @@ def main():
             lr *= min(1.0, (step + 1) / s["warmup_steps"])
             for g in opt.param_groups:
                 g["lr"] = lr
-            rgb = batch(photos, len(colour_paths), stamps, rng, s)
+            rgb = batch(photos, stamps, rng, s)
             target, weight = targets(rgb)
             y = rgb.mul(torch.tensor(common.RGB_TO_YCBCR[0], dtype=torch.float32).view(1, 3, 1, 1)).sum(1, keepdim=True)
             logits = net(common.normalise_luma(tone_jitter(y, rng, s)))
@@ -314,21 +275,19 @@ def main():
             opt.zero_grad()
             loss.backward()
             opt.step()
-            if average is not None:
-                average.update(net)
             step += 1
             running = loss.item() if running is None else 0.98 * running + 0.02 * loss.item()
             if time.time() - last_log >= 60:
                 last_log = time.time()
                 print(f"step {step} {elapsed / 60:.1f} min loss {running:.4f} lr {lr:.2e}", flush=True)
             if time.time() - last_save > s["checkpoint_minutes"] * 60:
-                save(ckpt_path, net, average, opt, step, time.time() - start, centres, weights, s)
+                save(ckpt_path, net, opt, step, time.time() - start, centres, weights, s)
                 last_save = time.time()
     except KeyboardInterrupt:
-        save(ckpt_path, net, average, opt, step, time.time() - start, centres, weights, s)
+        save(ckpt_path, net, opt, step, time.time() - start, centres, weights, s)
         print(f"stopped at step {step}, {(time.time() - start) / 60:.1f} min; --resume continues", flush=True)
         return
-    save(ckpt_path, net, average, opt, step, time.time() - start, centres, weights, s)
+    save(ckpt_path, net, opt, step, time.time() - start, centres, weights, s)
     print(f"done: {step} steps in {(time.time() - start) / 60:.1f} min, checkpoint {ckpt_path}", flush=True)
 
 if __name__ == "__main__":
