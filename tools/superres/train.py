@@ -4,8 +4,9 @@
 Each step takes random patches of the training photos (random crops, flips and transposes; for a
 model whose settings name colourPhotosShrink, also of the colour split's pictures, shrunk by that
 factor), shrinks every high-resolution patch with an antialiased bicubic filter to make the
-network's input, and minimises the L1 distance between the network's enlargement and the patch. Training
-stops after a wall-clock budget; the learning rate follows a cosine curve over that budget.
+network's input, and minimises the L1 distance between the network's enlargement and the patch.
+Training stops after a wall-clock budget; the learning rate follows a cosine curve over that
+budget.
 Checkpoints go to tools/work/superres/NAME.pt every few minutes, so an interrupted run resumes
 with --resume; so does one stopped with Ctrl-C or SIGTERM.
 
