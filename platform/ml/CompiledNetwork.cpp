@@ -458,6 +458,7 @@ private:
             case Kind::concat: return buildConcat(n);
             case Kind::softmax: return buildSoftmax(n);
             case Kind::slice: return buildSlice(n);
+            case Kind::transpose: return buildTranspose(n);
             case Kind::identity: {
                 const int input = node.inputs[0];
                 slots_[size_t(node.output)] = slots_[size_t(input)];
@@ -894,6 +895,28 @@ private:
         memory output = newMemory(plainDesc(out), buffer);
         addReorder(view(plainDesc(in).submemory_desc(dimsOf(out), offsets), source),
                    output);
+        giveBack(temporary);
+        setSlot(node.output, output, buffer);
+        return n + 1;
+    }
+
+    // A transpose is a reorder from the input read in the output's order of dimensions.
+    size_t buildTranspose(size_t n) {
+        const NetworkNode& node = graph_.nodes()[n];
+        const int input = node.inputs[0];
+        const Shape& in = shapeOf(input);
+        const Shape& out = shapeOf(node.output);
+        memory::dims inputStrides(in.size(), 1);
+        for (size_t i = in.size(); i-- > 1;)
+            inputStrides[i - 1] = inputStrides[i] * in[i];
+        memory::dims strides;
+        for (int64_t axis : node.permutation)
+            strides.push_back(inputStrides[size_t(axis)]);
+        std::optional<int> temporary;
+        const memory source = ownedInLayout(input, plainDesc(in), temporary);
+        int buffer = -1;
+        memory output = newMemory(plainDesc(out), buffer);
+        addReorder(view({dimsOf(out), memory::data_type::f32, strides}, source), output);
         giveBack(temporary);
         setSlot(node.output, output, buffer);
         return n + 1;

@@ -221,6 +221,16 @@ Shape outputShape(const NetworkNode& node, const std::vector<Shape>& shapes) {
         }
         return output;
     }
+    case Kind::transpose: {
+        const Shape& input = in(0);
+        if (input.size() != node.permutation.size())
+            fail(node.label, "reorders " + std::to_string(node.permutation.size()) + " dimensions of an input of " +
+                                 shapeText(input));
+        Shape output;
+        for (int64_t axis : node.permutation)
+            output.push_back(input[size_t(axis)]);
+        return output;
+    }
     }
     return {};
 }
@@ -562,6 +572,20 @@ NetworkGraph NetworkGraph::build(const OnnxGraph& file) {
             }
             node.sliceAxes = axes, node.sliceStarts = starts, node.sliceEnds = ends;
             node.inputs = {inputs[0]};
+            if (value(inputs[0]).constant >= 0)
+                fail(label, "runs on a constant");
+        } else if (type == "Transpose") {
+            node.kind = Kind::transpose;
+            attributes.allowOnly({"perm"});
+            requireInputs(1, 1);
+            const auto rank = int64_t(shapes[size_t(inputs[0])].size());
+            std::vector<int64_t> reversed;
+            for (int64_t axis = rank - 1; axis >= 0; --axis)
+                reversed.push_back(axis);
+            node.permutation = attributes.integers("perm", size_t(rank), reversed, 0, rank - 1);
+            if (std::set<int64_t>(node.permutation.begin(), node.permutation.end()).size() != size_t(rank))
+                fail(label, "names a dimension twice in its order " + listText(node.permutation));
+            node.inputs = inputs;
             if (value(inputs[0]).constant >= 0)
                 fail(label, "runs on a constant");
         } else {

@@ -31,6 +31,7 @@ struct NetworkNode {
         concat,
         softmax,
         slice,
+        transpose,
         identity,
     };
 
@@ -60,6 +61,9 @@ struct NetworkNode {
 
     // Slice: start and end along each listed axis (the ONNX clamping rules apply at a known size).
     std::vector<int64_t> sliceAxes, sliceStarts, sliceEnds;
+
+    // Transpose: the input dimension each output dimension takes.
+    std::vector<int64_t> permutation;
 };
 
 struct NetworkValue {

@@ -259,6 +259,16 @@ TEST(Reference, EachOperatorAgreesOnATableOfShapes) {
              n.integers("axes", {1});
              n.node("Slice", {"x", "starts", "ends", "axes"}, {"out"});
          }},
+        {"rows and columns swapped around a convolution, and averaged with the plain pass", {{1, 3, 6, 9}},
+         [](auto& n, auto& r) {
+             n.node("Transpose", {"x"}, {"t"}, {ints("perm", {0, 1, 3, 2})});
+             convolution(n, r, "t", "c", 3, 8, 3, {ints("pads", {1, 1, 1, 1})});
+             n.node("Transpose", {"c"}, {"a"}, {ints("perm", {0, 1, 3, 2})});
+             convolution(n, r, "x", "b", 3, 8, 3, {ints("pads", {1, 1, 1, 1})});
+             n.node("Add", {"a", "b"}, {"out"});
+         }},
+        {"channels moved last", {{1, 5, 4, 7}},
+         [](auto& n, auto&) { n.node("Transpose", {"x"}, {"out"}, {ints("perm", {0, 2, 3, 1})}); }},
     };
     for (const auto& c : cases) {
         std::mt19937 random(11);
