@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Exports a trained super-resolution network to resources/models/NAME.onnx and
 NAME.features.json, then checks the file in OpenCV's dnn module, the engine the application
-runs it with: it must load, agree with PyTorch, and its forward pass is timed.
+runs it with: it must load, agree with PyTorch, and its forward pass is timed. A model whose
+settings ask for averageTransposed is exported averaged with its pass over the transposed input.
 
 Usage: tools/superres/export.py sr_light [--checkpoint tools/work/superres/sr_light.pt]
 """
@@ -21,8 +22,8 @@ REPO = os.path.dirname(os.path.dirname(HERE))
 MODELS = os.path.join(REPO, "resources", "models")
 sys.path.insert(0, HERE)
 
-from data import load_rgb, photo_paths  # noqa: E402
-from model import build  # noqa: E402
+from data import load_rgb, load_settings, photo_paths  # noqa: E402
+from model import build, shipped  # noqa: E402
 
 INPUT_SIDE = 512
 # Opset 11 is one that Debian's OpenCV 4.6 imports. The input shape is fixed: that OpenCV only
@@ -108,7 +109,8 @@ def main():
     state = torch.load(path)
     net = build(state["config"])
     net.load_state_dict(state["model"])
-    export_model(args.model, net, state["config"])
+    # The averaging is the export's choice, so today's settings decide it.
+    export_model(args.model, shipped(net, load_settings()["models"][args.model]), state["config"])
 
 
 if __name__ == "__main__":

@@ -41,6 +41,19 @@ class SuperResolutionNet(nn.Module):
         return clamp255(base + detail)
 
 
+class TransposeAveraged(nn.Module):
+    """The network's enlargement averaged with its enlargement of the input with rows and columns
+    swapped (swapped back): the two passes err differently, so the average is closer to the
+    photo, for twice the work."""
+
+    def __init__(self, net):
+        super().__init__()
+        self.net = net
+
+    def forward(self, x):
+        return 0.5 * (self.net(x) + self.net(x.transpose(2, 3)).transpose(2, 3))
+
+
 def clamp255(x):
     """Clamps to 0..255 with two ReLUs: OpenCV 4.6 imports them, but not a Clip with bound inputs."""
     return 255.0 - F.relu(255.0 - F.relu(x))
@@ -50,6 +63,11 @@ def build(settings):
     return SuperResolutionNet(settings["scale"], settings["channels"], settings["blocks"])
 
 
+def shipped(net, settings):
+    """The network as exported: averaged over the transposed input where the settings ask."""
+    return TransposeAveraged(net) if settings.get("averageTransposed") else net
+
+
 def load_exported(net, path):
     """Starts `net` from the weights of an exported network of the same width. A deeper `net`
     keeps the exported blocks first; its extra blocks start as identities (their second
@@ -57,7 +75,8 @@ def load_exported(net, path):
     import onnx
     from onnx import numpy_helper
 
-    weights = {i.name: numpy_helper.to_array(i) for i in onnx.load(path).graph.initializer}
+    # An averaged network's weights are those of the one network it runs twice.
+    weights = {i.name.removeprefix("net."): numpy_helper.to_array(i) for i in onnx.load(path).graph.initializer}
     blocks = sum(1 for name in weights if name.endswith(".conv1.weight"))
     last = len(net.body) - 1  # the body's closing convolution follows the blocks
     state = net.state_dict()

@@ -35,7 +35,7 @@ sys.path.insert(0, HERE)
 
 import export  # noqa: E402
 from data import load_rgb, load_settings, photo_paths  # noqa: E402
-from model import build, load_exported  # noqa: E402
+from model import build, load_exported, shipped  # noqa: E402
 
 CHECKPOINT_EVERY_S = 180
 LOG_EVERY_S = 60
@@ -221,7 +221,7 @@ def main():
     save()
     print(f"done: {step} steps in {elapsed() / 60:.1f} min", flush=True)
     if not args.no_export:
-        export.export_model(args.model, net.eval(), config)
+        export.export_model(args.model, shipped(net.eval(), config), config)
 
 
 if __name__ == "__main__":
