@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Exports a trained super-resolution network to resources/models/NAME.onnx and
-NAME.features.json, then checks the file in OpenCV's dnn module, the engine the application
-runs it with: it must load, agree with PyTorch, and its forward pass is timed. A model whose
-settings ask for averageTransposed is exported averaged with its pass over the transposed input.
+NAME.features.json, then checks the file in OpenCV's dnn module, the plain reference the model
+runtime's tests compare with: it must load, agree with PyTorch, and its forward pass is timed. A
+model whose settings ask for averageTransposed is exported averaged with its pass over the
+transposed input.
 
 Usage: tools/superres/export.py sr_light [--checkpoint tools/work/superres/sr_light.pt]
 """
