@@ -2,8 +2,8 @@
 """Exports a trained super-resolution network to resources/models/NAME.onnx and
 NAME.features.json, then checks the file in OpenCV's dnn module, the plain reference the model
 runtime's tests compare with: it must load, agree with PyTorch, and its forward pass is timed. A
-model whose settings ask for averageTransposed is exported averaged with its pass over the
-transposed input.
+model whose settings ask for several views is exported averaged over its passes on them (see
+model.VIEWS).
 
 Usage: tools/superres/export.py sr_light [--checkpoint tools/work/superres/sr_light.pt]
 """
@@ -24,7 +24,7 @@ MODELS = os.path.join(REPO, "resources", "models")
 sys.path.insert(0, HERE)
 
 from data import load_rgb, load_settings, photo_paths  # noqa: E402
-from model import build, shipped  # noqa: E402
+from model import VIEWS, ViewAveraged, build, from_view, shipped, to_view  # noqa: E402
 
 INPUT_SIDE = 512
 # Opset 11 is one that Debian's OpenCV 4.6 imports. The input shape is fixed: that OpenCV only
@@ -66,15 +66,44 @@ def sample_input():
     return np.ascontiguousarray(image.transpose(2, 0, 1)[None].astype(np.float32))
 
 
+def check_views(net, x):
+    """The copies made on the weights must give what turning the input and the output back gives."""
+    first = net.nets[0]
+    with torch.no_grad():
+        for copy, view in zip(net.nets, VIEWS):
+            turned = from_view(first(to_view(x, *view)), *view)
+            diff = float((copy(x) - turned).abs().max())
+            if diff > TOLERANCE:
+                raise SystemExit(f"the copy for view {view} differs by {diff}")
+
+
+def without_constant_identities(model):
+    """The exporter writes a weight that several copies share once and hands it on through
+    Identity nodes, which OpenCV's dnn cannot import: their readers read the weight itself."""
+    constants = {tensor.name for tensor in model.graph.initializer}
+    renamed = {node.output[0]: node.input[0] for node in model.graph.node
+               if node.op_type == "Identity" and node.input[0] in constants}
+    kept = [node for node in model.graph.node if node.output[0] not in renamed]
+    for node in kept:
+        node.input[:] = [renamed.get(name, name) for name in node.input]
+    del model.graph.node[:]
+    model.graph.node.extend(kept)
+    return model
+
+
 def export_model(name, net, config):
     net.eval()
+    if isinstance(net, ViewAveraged):
+        check_views(net, torch.from_numpy(sample_input()[..., :96, :96]))
     os.makedirs(MODELS, exist_ok=True)
     onnx_path = os.path.join(MODELS, name + ".onnx")
     dummy = torch.zeros(1, 3, INPUT_SIDE, INPUT_SIDE)
     torch.onnx.export(net, dummy, onnx_path + ".tmp", opset_version=OPSET,
                       input_names=["input"], output_names=["activation_out"],
                       do_constant_folding=True)
-    onnx.checker.check_model(onnx.load(onnx_path + ".tmp"))
+    model = without_constant_identities(onnx.load(onnx_path + ".tmp"))
+    onnx.checker.check_model(model)
+    onnx.save(model, onnx_path + ".tmp")
     os.replace(onnx_path + ".tmp", onnx_path)
     write_atomically(os.path.join(MODELS, name + ".features.json"),
                      features_json(features(config["scale"])).encode())

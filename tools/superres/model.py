@@ -4,6 +4,8 @@ A residual convolutional network works at the low resolution; a pixel-shuffle he
 features into the detail that a bilinear enlargement of the input lacks. The network takes and
 gives RGB values in 0..255, so it can be fed a pixel buffer's channels directly.
 """
+from copy import deepcopy
+
 import torch
 from torch import nn
 import torch.nn.functional as F
@@ -41,17 +43,52 @@ class SuperResolutionNet(nn.Module):
         return clamp255(base + detail)
 
 
-class TransposeAveraged(nn.Module):
-    """The network's enlargement averaged with its enlargement of the input with rows and columns
-    swapped (swapped back): the two passes err differently, so the average is closer to the
-    photo, for twice the work."""
+# The views of the input that an exported network can average over, as (transposed, mirrored):
+# as it is, with rows and columns swapped, mirrored left to right, and both. The passes err
+# differently, so their average is closer to the photo, for as many times the work.
+VIEWS = [(False, False), (True, False), (False, True), (True, True)]
 
-    def __init__(self, net):
+
+def to_view(x, transposed, mirrored):
+    if transposed:
+        x = x.transpose(-2, -1)
+    return x.flip(-1) if mirrored else x
+
+
+def from_view(x, transposed, mirrored):
+    if mirrored:
+        x = x.flip(-1)
+    return x.transpose(-2, -1) if transposed else x
+
+
+def viewed(net, transposed, mirrored):
+    """A copy of `net` that gives on an input what `net` gives on that input's view, turned back.
+    It is done on the weights, so the exported file holds only the network's own operators: each
+    kernel turned back, and the output channels that the pixel shuffle spreads over each block of
+    scale x scale pixels reordered to match."""
+    copy = deepcopy(net)
+    with torch.no_grad():
+        for module in copy.modules():
+            if isinstance(module, nn.Conv2d):
+                module.weight.copy_(from_view(module.weight, transposed, mirrored).clone())
+        s = net.scale
+        index = torch.arange(copy.tail.out_channels, dtype=torch.float32).view(1, -1, 1, 1)
+        block = from_view(F.pixel_shuffle(index, s), transposed, mirrored)
+        order = F.pixel_unshuffle(block, s).flatten().long()
+        copy.tail.weight.copy_(copy.tail.weight[order].clone())
+        copy.tail.bias.copy_(copy.tail.bias[order].clone())
+    return copy
+
+
+class ViewAveraged(nn.Module):
+    """The average of the network's enlargements of the first `views` views of the input."""
+
+    def __init__(self, net, views):
         super().__init__()
-        self.net = net
+        self.nets = nn.ModuleList(viewed(net, *view) for view in VIEWS[:views])
 
     def forward(self, x):
-        return 0.5 * (self.net(x) + self.net(x.transpose(2, 3)).transpose(2, 3))
+        return sum(net(x) for net in self.nets) / len(self.nets)
 
 
 def clamp255(x):
@@ -64,8 +101,11 @@ def build(settings):
 
 
 def shipped(net, settings):
-    """The network as exported: averaged over the transposed input where the settings ask."""
-    return TransposeAveraged(net) if settings.get("averageTransposed") else net
+    """The network as exported: averaged over as many views of the input as the settings ask."""
+    views = settings.get("views", 1)
+    if views not in range(1, len(VIEWS) + 1):
+        raise SystemExit(f"views must be 1 to {len(VIEWS)}, not {views}")
+    return ViewAveraged(net, views) if views > 1 else net
 
 
 def load_exported(net, path):
@@ -75,8 +115,12 @@ def load_exported(net, path):
     import onnx
     from onnx import numpy_helper
 
-    # An averaged network's weights are those of the one network it runs twice.
-    weights = {i.name.removeprefix("net."): numpy_helper.to_array(i) for i in onnx.load(path).graph.initializer}
+    # An averaged network's first copy sees the input as it is: its weights are the network's.
+    weights = {}
+    for tensor in onnx.load(path).graph.initializer:
+        name = tensor.name.removeprefix("nets.0.").removeprefix("net.")
+        if not name.startswith("nets."):
+            weights[name] = numpy_helper.to_array(tensor)
     blocks = sum(1 for name in weights if name.endswith(".conv1.weight"))
     last = len(net.body) - 1  # the body's closing convolution follows the blocks
     state = net.state_dict()
