@@ -93,8 +93,9 @@ def without_constant_identities(model):
 
 def export_model(name, net, config):
     net.eval()
+    x = sample_input()
     if isinstance(net, ViewAveraged):
-        check_views(net, torch.from_numpy(sample_input()[..., :96, :96]))
+        check_views(net, torch.from_numpy(x[..., :96, :96]))
     os.makedirs(MODELS, exist_ok=True)
     onnx_path = os.path.join(MODELS, name + ".onnx")
     dummy = torch.zeros(1, 3, INPUT_SIDE, INPUT_SIDE)
@@ -108,7 +109,6 @@ def export_model(name, net, config):
     write_atomically(os.path.join(MODELS, name + ".features.json"),
                      features_json(features(config["scale"])).encode())
 
-    x = sample_input()
     with torch.no_grad():
         expected = net(torch.from_numpy(x)).numpy()
     cv2.setNumThreads(8)

@@ -75,8 +75,8 @@ def viewed(net, transposed, mirrored):
         index = torch.arange(copy.tail.out_channels, dtype=torch.float32).view(1, -1, 1, 1)
         block = from_view(F.pixel_shuffle(index, s), transposed, mirrored)
         order = F.pixel_unshuffle(block, s).flatten().long()
-        copy.tail.weight.copy_(copy.tail.weight[order].clone())
-        copy.tail.bias.copy_(copy.tail.bias[order].clone())
+        copy.tail.weight.copy_(copy.tail.weight[order])
+        copy.tail.bias.copy_(copy.tail.bias[order])
     return copy
 
 
@@ -118,7 +118,7 @@ def load_exported(net, path):
     # An averaged network's first copy sees the input as it is: its weights are the network's.
     weights = {}
     for tensor in onnx.load(path).graph.initializer:
-        name = tensor.name.removeprefix("nets.0.").removeprefix("net.")
+        name = tensor.name.removeprefix("nets.0.")
         if not name.startswith("nets."):
             weights[name] = numpy_helper.to_array(tensor)
     blocks = sum(1 for name in weights if name.endswith(".conv1.weight"))
