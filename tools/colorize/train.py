@@ -29,6 +29,7 @@ import cv2  # noqa: E402
 import numpy as np  # noqa: E402
 import torch  # noqa: E402
 import torch.nn.functional as F  # noqa: E402
+from PIL import Image  # noqa: E402
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import common  # noqa: E402
@@ -96,14 +97,15 @@ def random_crop(rgb, rng, s):
 
 def load_stamps(paths, side):
     """The photographic cut-outs as RGBA, trimmed to what they show and at most `side` pixels on
-    a side; files without transparency are skipped."""
+    a side; files without transparency are skipped. Pillow reads them, since some are palette
+    GIFs whose transparency is one palette entry, which OpenCV does not read."""
     stamps = []
     for path in paths:
-        image = cv2.imread(path, cv2.IMREAD_UNCHANGED)
-        if image is None or image.ndim != 3 or image.shape[2] != 4:
-            print(f"skipped {path}: no cut-out with transparency", flush=True)
-            continue
-        rgba = cv2.cvtColor(image, cv2.COLOR_BGRA2RGBA)
+        with Image.open(path) as image:
+            if image.mode not in ("RGBA", "LA", "PA") and "transparency" not in image.info:
+                print(f"skipped {path}: no cut-out with transparency", flush=True)
+                continue
+            rgba = np.asarray(image.convert("RGBA"))
         ys, xs = np.nonzero(rgba[..., 3] > 16)
         if len(ys) == 0:
             continue
