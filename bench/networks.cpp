@@ -2,13 +2,15 @@
 // arithmetic of one pass, the load (reading and checking the file), the first pass after the load
 // (the plan is built then) and the best of the warm passes, and that pass's share of this
 // machine's peak. The peak is measured here with a multiply-add loop on every core in the widest
-// vector unit the processor has.
+// vector unit the network's own kernels use (ONEDNN_MAX_CPU_ISA=AVX2 holds them, and the kernel
+// library, to 256 bits on a processor with AVX-512).
 //
 // usage: bench_networks [RUNS] [RESOURCE_FOLDER]     (default 6, the build's resources)
 // Prints one JSON line for the peak, then one per network.
 #include "platform/ml/CompiledNetwork.h"
 #include "platform/ml/NetworkGraph.h"
 #include "platform/ml/OnnxGraph.h"
+#include "platform/ml/WinogradConvolution.h"
 
 #include <algorithm>
 #include <chrono>
@@ -102,7 +104,7 @@ int main(int argc, char** argv) {
     const char* resources = argc > 2 ? argv[2] : std::getenv("VELMIRA_RESOURCES");
     const std::filesystem::path folder = resources ? resources : VELMIRA_RESOURCE_DIR;
     const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
-    const bool wide = __builtin_cpu_supports("avx512f");
+    const bool wide = ml::WinogradConvolution::widest() == ml::WinogradConvolution::Instructions::avx512;
 
     const double machine = bestPeak(cores, wide), oneCore = bestPeak(1, wide);
     std::printf("{\"peakGflops\": %.1f, \"peakGflopsOneThread\": %.1f, \"vector\": \"%s\", \"threads\": %d}\n",

@@ -9,15 +9,22 @@
 //   Prediction   the network alone on a model loaded once (warm), and the counter "cold": load
 //                and first pass; for comparison with ONNX Runtime on the same file
 //                (bench/ort/compare runs both).
+//
+// Each case runs three times and reports each run, their median and their minimum. The label
+// names the vector width of the network's own kernels: avx512 where the processor has it;
+//   ONEDNN_MAX_CPU_ISA=AVX2 build/release/bench/bench_superres
+// holds them and the kernel library to the AVX2 path, as on a processor without AVX-512.
 #include "engine/VLImageScaler.h"
 #include "engine/sr_heavy.h"
 #include "engine/sr_light.h"
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/ml/DictionaryFeatureProvider.h"
+#include "platform/ml/WinogradConvolution.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <optional>
@@ -50,6 +57,12 @@ const std::shared_ptr<const ui::Image>& photoOfSize(int width, int height) {
     return made;
 }
 
+// The vector width of the network's own kernels on this processor.
+const char* vectorPath() {
+    const auto widest = ml::WinogradConvolution::widest();
+    return !widest ? "no avx2" : *widest == ml::WinogradConvolution::Instructions::avx512 ? "avx512" : "avx2";
+}
+
 double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -57,6 +70,7 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
 void EndToEnd(benchmark::State& state) {
     const auto option = static_cast<ScalerOption>(state.range(0));
     const auto& image = photoOfSize(int(state.range(1)), int(state.range(2)));
+    state.SetLabel(vectorPath());
     for (auto _ : state) {
         std::optional<ProcessorResult<ui::Image>> result;
         std::make_shared<VLImageScaler>()->scaleImage(image, option, [&](auto done) { result = std::move(done); });
@@ -82,6 +96,7 @@ void Steps(benchmark::State& state) {
     const auto option = static_cast<ScalerOption>(state.range(0));
     const auto& image = photoOfSize(int(state.range(1)), int(state.range(2)));
     VLImageScaler scaler;
+    state.SetLabel(vectorPath());
     double redrawIn = 0, load = 0, predict = 0, redrawOut = 0;
     try {
         for (auto _ : state) {
@@ -139,7 +154,9 @@ void sizes(benchmark::internal::Benchmark* b) {
     for (int option : {0, 1})
         for (auto [w, h] : {std::pair{4000, 3000}, std::pair{1000, 750}})
             b->Args({option, w, h});
-    b->Unit(benchmark::kSecond)->Iterations(3);
+    b->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(3)->ComputeStatistics("min", [](const auto& runs) {
+        return *std::min_element(runs.begin(), runs.end());
+    });
 }
 
 } // namespace

@@ -530,7 +530,8 @@ private:
                                              memory::format_tag::nChw8c);
             winograd = std::make_shared<WinogradConvolution>(
                 winogradSize, constantOf(node.weight).floats.data(),
-                node.bias >= 0 ? constantOf(node.bias).floats.data() : nullptr, operations.list());
+                node.bias >= 0 ? constantOf(node.bias).floats.data() : nullptr, operations.list(),
+                *WinogradConvolution::widest());
         } else if (transposed) {
             dnnl::deconvolution_forward::desc description(
                 dnnl::prop_kind::forward_inference, dnnl::algorithm::deconvolution_direct, source, weights, bias,

@@ -3,8 +3,8 @@
 //
 // The first run for a set of input shapes builds the plan: one kernel-library primitive per node
 // or per fused group of nodes (a convolution takes the activation, the residual addition and the
-// scalar arithmetic that follow it; a wide 3 x 3 convolution is our WinogradConvolution on AVX2
-// processors), memory layouts chosen by the library (blocked, with one reorder in and one out),
+// scalar arithmetic that follow it; a wide 3 x 3 convolution is our WinogradConvolution on processors
+// with AVX2), memory layouts chosen by the library (blocked, with one reorder in and one out),
 // weights reordered once into the layout their convolution wants, and every working buffer
 // allocated once and shared by values whose lives do not overlap. Later runs
 // with the same shapes reuse all of it; other shapes build a new plan. Runs are not concurrent:

@@ -1,11 +1,13 @@
 #include "platform/ml/WinogradConvolution.h"
 
 #include <immintrin.h>
+#include <oneapi/dnnl/dnnl.hpp>
 #include <omp.h>
 
 #include <algorithm>
 #include <atomic>
 #include <new>
+#include <stdexcept>
 
 namespace ml {
 
@@ -163,8 +165,8 @@ void multiplyFewRows(int rows, const float* a, int64_t stride, const float* b, i
     }
 }
 
-// m[p] = v[p] u[p] for the 16 matrices: tiles x inputs times inputs x outputs.
-void multiply(const WinogradConvolution::Size& size, int64_t tiles, const float* v, const float* u, float* m) {
+// m[p] = v[p] u[p] for the 16 matrices: tiles x inputs times inputs x outputs, in 256-bit vectors.
+void multiplyAvx2(const WinogradConvolution::Size& size, int64_t tiles, const float* v, const float* u, float* m) {
     const int64_t inputs = size.inputs, outputs = size.outputs;
     for (int p = 0; p < 16; ++p) {
         const float* a = v + p * tiles * inputs;
@@ -180,6 +182,103 @@ void multiply(const WinogradConvolution::Size& size, int64_t tiles, const float*
                 multiplyFewRows<1>(rows, a + row * inputs, inputs, b + column, outputs, c + row * outputs + column,
                                    outputs, inputs);
         }
+    }
+}
+
+// The same product in 512-bit vectors of sixteen outputs, up to three of them side by side (the
+// networks' 32 and 48 channels), in rows of eight or twelve: 24 sums of the 32 registers.
+using Wide = __m512;
+constexpr int64_t wideLanes = 16;
+
+#define VELMIRA_WIDE_ROW(r)                                                                                  \
+    if constexpr (rows > r) {                                                                                \
+        const Wide x = _mm512_set1_ps(a[r * stride + i]);                                                    \
+        sum##r##0 = _mm512_fmadd_ps(x, w0, sum##r##0);                                                       \
+        if constexpr (vectors > 1)                                                                           \
+            sum##r##1 = _mm512_fmadd_ps(x, w1, sum##r##1);                                                   \
+        if constexpr (vectors > 2)                                                                           \
+            sum##r##2 = _mm512_fmadd_ps(x, w2, sum##r##2);                                                   \
+    }
+#define VELMIRA_WIDE_STORE(r)                                                                                \
+    if constexpr (rows > r) {                                                                                \
+        _mm512_storeu_ps(c + r * cStride, sum##r##0);                                                        \
+        if constexpr (vectors > 1)                                                                           \
+            _mm512_storeu_ps(c + r * cStride + wideLanes, sum##r##1);                                        \
+        if constexpr (vectors > 2)                                                                           \
+            _mm512_storeu_ps(c + r * cStride + 2 * wideLanes, sum##r##2);                                    \
+    }
+#define VELMIRA_WIDE_SUMS(r) Wide sum##r##0 = _mm512_setzero_ps(), sum##r##1 = sum##r##0, sum##r##2 = sum##r##0;
+
+template <int rows, int vectors>
+__attribute__((target("avx512f"))) void multiplyWideRows(const float* a, int64_t stride, const float* b,
+                                                         int64_t bStride, float* c, int64_t cStride, int64_t depth) {
+    static_assert(rows >= 1 && rows <= 12 && vectors >= 1 && vectors <= 3 && rows * vectors <= 24);
+    VELMIRA_WIDE_SUMS(0) VELMIRA_WIDE_SUMS(1) VELMIRA_WIDE_SUMS(2) VELMIRA_WIDE_SUMS(3)
+    VELMIRA_WIDE_SUMS(4) VELMIRA_WIDE_SUMS(5) VELMIRA_WIDE_SUMS(6) VELMIRA_WIDE_SUMS(7)
+    VELMIRA_WIDE_SUMS(8) VELMIRA_WIDE_SUMS(9) VELMIRA_WIDE_SUMS(10) VELMIRA_WIDE_SUMS(11)
+    for (int64_t i = 0; i < depth; ++i) {
+        const Wide w0 = _mm512_loadu_ps(b + i * bStride);
+        const Wide w1 = vectors > 1 ? _mm512_loadu_ps(b + i * bStride + wideLanes) : w0;
+        const Wide w2 = vectors > 2 ? _mm512_loadu_ps(b + i * bStride + 2 * wideLanes) : w0;
+        VELMIRA_WIDE_ROW(0) VELMIRA_WIDE_ROW(1) VELMIRA_WIDE_ROW(2) VELMIRA_WIDE_ROW(3)
+        VELMIRA_WIDE_ROW(4) VELMIRA_WIDE_ROW(5) VELMIRA_WIDE_ROW(6) VELMIRA_WIDE_ROW(7)
+        VELMIRA_WIDE_ROW(8) VELMIRA_WIDE_ROW(9) VELMIRA_WIDE_ROW(10) VELMIRA_WIDE_ROW(11)
+    }
+    VELMIRA_WIDE_STORE(0) VELMIRA_WIDE_STORE(1) VELMIRA_WIDE_STORE(2) VELMIRA_WIDE_STORE(3)
+    VELMIRA_WIDE_STORE(4) VELMIRA_WIDE_STORE(5) VELMIRA_WIDE_STORE(6) VELMIRA_WIDE_STORE(7)
+    VELMIRA_WIDE_STORE(8) VELMIRA_WIDE_STORE(9) VELMIRA_WIDE_STORE(10) VELMIRA_WIDE_STORE(11)
+}
+#undef VELMIRA_WIDE_ROW
+#undef VELMIRA_WIDE_STORE
+#undef VELMIRA_WIDE_SUMS
+
+// All TILES rows of one column block of VECTORS wide vectors: full groups of rows, then the rest.
+template <int vectors>
+void multiplyWideColumns(int64_t tiles, const float* a, int64_t stride, const float* b, int64_t bStride, float* c,
+                         int64_t cStride, int64_t depth) {
+    constexpr int most = vectors == 3 ? 8 : 12;
+    int64_t row = 0;
+    for (; row + most <= tiles; row += most)
+        multiplyWideRows<most, vectors>(a + row * stride, stride, b, bStride, c + row * cStride, cStride, depth);
+    const auto rest = [&]<int rows>() {
+        multiplyWideRows<rows, vectors>(a + row * stride, stride, b, bStride, c + row * cStride, cStride, depth);
+    };
+    switch (tiles - row) {
+    case 0: break;
+    case 1: rest.template operator()<1>(); break;
+    case 2: rest.template operator()<2>(); break;
+    case 3: rest.template operator()<3>(); break;
+    case 4: rest.template operator()<4>(); break;
+    case 5: rest.template operator()<5>(); break;
+    case 6: rest.template operator()<6>(); break;
+    case 7: rest.template operator()<7>(); break;
+    case 8: rest.template operator()<std::min(8, most)>(); break;
+    case 9: rest.template operator()<std::min(9, most)>(); break;
+    case 10: rest.template operator()<std::min(10, most)>(); break;
+    default: rest.template operator()<std::min(11, most)>(); break;
+    }
+}
+
+void multiplyAvx512(const WinogradConvolution::Size& size, int64_t tiles, const float* v, const float* u, float* m) {
+    const int64_t inputs = size.inputs, outputs = size.outputs;
+    for (int p = 0; p < 16; ++p) {
+        const float* a = v + p * tiles * inputs;
+        const float* b = u + p * inputs * outputs;
+        float* c = m + p * tiles * outputs;
+        int64_t column = 0;
+        for (; column + 3 * wideLanes <= outputs; column += 3 * wideLanes)
+            multiplyWideColumns<3>(tiles, a, inputs, b + column, outputs, c + column, outputs, inputs);
+        if (column + 2 * wideLanes <= outputs) {
+            multiplyWideColumns<2>(tiles, a, inputs, b + column, outputs, c + column, outputs, inputs);
+            column += 2 * wideLanes;
+        } else if (column + wideLanes <= outputs) {
+            multiplyWideColumns<1>(tiles, a, inputs, b + column, outputs, c + column, outputs, inputs);
+            column += wideLanes;
+        }
+        // Eight outputs left: one 256-bit vector.
+        for (int64_t row = 0; column < outputs && row < tiles; row += rowsPerProduct)
+            multiplyFewRows<1>(int(std::min<int64_t>(rowsPerProduct, tiles - row)), a + row * inputs, inputs,
+                               b + column, outputs, c + row * outputs + column, outputs, inputs);
     }
 }
 
@@ -233,16 +332,35 @@ __attribute__((target("avx2,fma"))) void transformOutputs(const WinogradConvolut
 
 } // namespace
 
+std::optional<WinogradConvolution::Instructions> WinogradConvolution::widest() {
+    static const std::optional<Instructions> chosen = []() -> std::optional<Instructions> {
+        const auto library = static_cast<unsigned>(dnnl::get_effective_cpu_isa());
+        const auto has = [&](dnnl::cpu_isa isa) { return (library & unsigned(isa)) == unsigned(isa); };
+        if (supports(Instructions::avx512) && has(dnnl::cpu_isa::avx512_core))
+            return Instructions::avx512;
+        if (supports(Instructions::avx2) && has(dnnl::cpu_isa::avx2))
+            return Instructions::avx2;
+        return std::nullopt;
+    }();
+    return chosen;
+}
+
+bool WinogradConvolution::supports(Instructions instructions) {
+    const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    return avx2 && (instructions == Instructions::avx2 || __builtin_cpu_supports("avx512f"));
+}
+
 bool WinogradConvolution::suits(const Size& size) {
-    static const bool instructions = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-    return instructions && size.inputs > 0 && size.outputs > 0 && size.inputs % lanes == 0 &&
+    return widest() && size.inputs > 0 && size.outputs > 0 && size.inputs % lanes == 0 &&
            size.outputs % lanes == 0 && size.batch > 0 && size.height > 0 && size.width > 0;
 }
 
 WinogradConvolution::WinogradConvolution(const Size& size, const float* weights, const float* bias,
-                                         std::vector<PostOperation> after)
-    : size_(size), bias_(bias ? std::vector<float>(bias, bias + size.outputs) : std::vector<float>(size_t(size.outputs))),
+                                         std::vector<PostOperation> after, Instructions instructions)
+    : size_(size), instructions_(instructions), bias_(bias ? std::vector<float>(bias, bias + size.outputs) : std::vector<float>(size_t(size.outputs))),
       after_(std::move(after)) {
+    if (!supports(instructions))
+        throw std::invalid_argument("this processor lacks the instructions asked of the Winograd convolution");
     const int64_t inputs = size.inputs, outputs = size.outputs;
     weights_.reset(static_cast<float*>(std::aligned_alloc(64, size_t((16 * inputs * outputs * 4 + 63) / 64 * 64))));
     if (!weights_)
@@ -277,7 +395,7 @@ void WinogradConvolution::run(const float* source, float* destination) const {
         const int64_t first = group * tilesPerTask;
         const Task task{source, destination, image, row, first, std::min(tilesPerTask, tileColumns - first)};
         transformInputs(size_, task, v);
-        multiply(size_, task.tiles, v, weights_.get(), m);
+        (instructions_ == Instructions::avx512 ? multiplyAvx512 : multiplyAvx2)(size_, task.tiles, v, weights_.get(), m);
         transformOutputs(size_, task, m, bias_.data(), after_);
     }
     if (failed)

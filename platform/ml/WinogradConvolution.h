@@ -1,17 +1,19 @@
 #pragma once
 // A 3 x 3 convolution of stride 1 and padding 1 by Winograd's minimal filtering F(2x2, 3x3): each
 // 2 x 2 block of outputs costs 16 multiplications per pair of channels instead of 36, plus a few
-// additions before and after. The kernel library has this algorithm only for AVX-512; on AVX2
-// processors it makes the wide convolutions of the super-resolution networks about twice as fast.
+// additions before and after. It makes the wide convolutions of the super-resolution networks
+// about twice as fast as the kernel library's direct ones.
 //
 // Source and destination are in the blocked layout of eight channels (nChw8c), so the eight
-// channels of a position are one vector register. Runs on the OpenMP pool with as many threads as
-// the calling thread has set.
+// channels of a position are one 256-bit register. The transforms work in those; the products,
+// where nearly all the work is, take 512-bit vectors of sixteen outputs on processors with AVX-512.
+// Runs on the OpenMP pool with as many threads as the calling thread has set.
 #include "platform/ml/PostOperation.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace ml {
@@ -22,12 +24,23 @@ public:
         int64_t batch, inputs, outputs, height, width; // channels in and out
     };
 
-    // Whether this processor has the instructions (AVX2 with fused multiply-add) and SIZE's
-    // channels come in whole blocks of eight.
-    static bool suits(const Size& size);
+    enum class Instructions { avx2, avx512 };
 
-    // WEIGHTS as outputs x inputs x 3 x 3; BIAS (outputs values) may be null.
-    WinogradConvolution(const Size& size, const float* weights, const float* bias, std::vector<PostOperation> after);
+    // The widest instructions this processor has that the kernel library also uses (its own
+    // limit, ONEDNN_MAX_CPU_ISA=AVX2, holds here too, so that one switch measures the 256-bit
+    // path on a machine with AVX-512). None without AVX2 and fused multiply-add.
+    [[nodiscard]] static std::optional<Instructions> widest();
+    [[nodiscard]] static bool supports(Instructions instructions);
+
+    // Whether widest() is some and SIZE's channels come in whole blocks of eight.
+    [[nodiscard]] static bool suits(const Size& size);
+
+    // WEIGHTS as outputs x inputs x 3 x 3; BIAS (outputs values) may be null. INSTRUCTIONS must be
+    // supported.
+    WinogradConvolution(const Size& size, const float* weights, const float* bias, std::vector<PostOperation> after,
+                        Instructions instructions);
+
+    Instructions instructions() const { return instructions_; }
 
     // DESTINATION holds the addend when AFTER has a sum.
     void run(const float* source, float* destination) const;
@@ -38,6 +51,7 @@ private:
     };
 
     Size size_;
+    Instructions instructions_;
     std::unique_ptr<float[], Free> weights_; // transformed: 16 matrices of inputs x outputs
     std::vector<float> bias_;                // outputs values, zeros without a bias
     std::vector<PostOperation> after_;
