@@ -2,6 +2,7 @@
 
 #include "platform/ml/MultiArray.h"
 #include "platform/video/PixelBuffer.h"
+#include "platform/video/PixelBufferLock.h"
 
 #include <algorithm>
 #include <climits>
@@ -19,30 +20,18 @@ std::string quoted(const FeatureDescription& feature) { return std::string("\"")
 
 std::string sizeText(int width, int height) { return std::to_string(width) + " x " + std::to_string(height); }
 
-// Holds a buffer's lock for one scope.
-class BufferLock {
-public:
-    BufferLock(video::PixelBuffer& buffer, video::LockFlags flags, const FeatureDescription& feature)
-        : buffer_(buffer), flags_(flags) {
-        if (buffer.lockBaseAddress(flags) != video::kCVReturnSuccess)
-            throw std::invalid_argument("the pixel buffer of feature " + quoted(feature) + " cannot be locked");
-        if (!buffer.baseAddress()) {
-            buffer.unlockBaseAddress(flags);
-            throw std::invalid_argument("the pixel buffer of feature " + quoted(feature) + " has no base address");
-        }
-    }
-    ~BufferLock() { buffer_.unlockBaseAddress(flags_); }
-    BufferLock(const BufferLock&) = delete;
-    BufferLock& operator=(const BufferLock&) = delete;
+// Throws when BUFFER's memory cannot be reached under LOCK.
+void requireLocked(const video::PixelBufferLock& lock, const video::PixelBuffer& buffer,
+                   const FeatureDescription& feature) {
+    if (!lock)
+        throw std::invalid_argument("the pixel buffer of feature " + quoted(feature) + " cannot be locked");
+    if (!buffer.baseAddress())
+        throw std::invalid_argument("the pixel buffer of feature " + quoted(feature) + " has no base address");
+}
 
-    uint8_t* row(int y) const {
-        return static_cast<uint8_t*>(buffer_.baseAddress()) + size_t(y) * buffer_.bytesPerRow();
-    }
-
-private:
-    video::PixelBuffer& buffer_;
-    video::LockFlags flags_;
-};
+uint8_t* rowOf(const video::PixelBuffer& buffer, int y) {
+    return static_cast<uint8_t*>(buffer.baseAddress()) + size_t(y) * buffer.bytesPerRow();
+}
 
 Tensor tensorFromImage(video::PixelBuffer& buffer, const FeatureDescription& feature) {
     if (buffer.pixelFormatType() != feature.pixelFormat)
@@ -77,9 +66,10 @@ Tensor tensorFromImage(video::PixelBuffer& buffer, const FeatureDescription& fea
     const int redPlane = feature.channels == Channels::bgr ? 2 : 0;
     const int bluePlane = feature.channels == Channels::bgr ? 0 : 2;
 
-    BufferLock lock(buffer, video::kCVPixelBufferLock_ReadOnly, feature);
+    const video::PixelBufferLock lock(buffer, video::kCVPixelBufferLock_ReadOnly);
+    requireLocked(lock, buffer, feature);
     for (int y = 0; y < height; ++y) {
-        const uint8_t* pixel = lock.row(y);
+        const uint8_t* pixel = rowOf(buffer, y);
         float* out = first + size_t(y) * width;
         for (int x = 0; x < width; ++x, pixel += bytes, ++out) {
             if (planes == 1) {
@@ -156,9 +146,10 @@ std::shared_ptr<video::PixelBuffer> imageFromTensor(const Tensor& tensor, const 
         return uint8_t(std::isnan(byte) ? 0 : std::clamp(byte, 0.0f, 255.0f));
     };
 
-    BufferLock lock(*buffer, video::LockFlags::none, feature);
+    const video::PixelBufferLock lock(*buffer, video::LockFlags::none);
+    requireLocked(lock, *buffer, feature);
     for (int y = 0; y < height; ++y) {
-        uint8_t* pixel = lock.row(y);
+        uint8_t* pixel = rowOf(*buffer, y);
         const float* in = first + size_t(y) * width;
         for (int x = 0; x < width; ++x, pixel += 4, ++in) {
             pixel[0] = 255;
