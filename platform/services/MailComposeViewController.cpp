@@ -1,10 +1,12 @@
 #include "platform/services/MailComposeViewController.h"
 
+#include "platform/foundation/Console.h"
 #include "platform/foundation/DeviceProfile.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/MainQueue.h"
 #include "platform/services/ProgramLauncher.h"
 #include "platform/services/PromptViewController.h"
+#include "platform/ui/AlertController.h"
 
 #include <algorithm>
 
@@ -118,10 +120,21 @@ void MailComposeViewController::send() {
                 if (result.handedOff)
                     self->finish(MailComposeResult::sent, std::nullopt);
                 else
-                    self->finish(MailComposeResult::failed,
-                                 Error{errorDomain, 3, "The message could not be handed to the mail client: " + result.problem});
+                    self->handOffFailed(result.problem);
             });
         });
+}
+
+void MailComposeViewController::handOffFailed(const std::string& problem) {
+    foundation::Console::print("Could not hand the message to the mail client: " + problem);
+    if (sendButton_)
+        sendButton_->setEnabled(true);
+    auto alert = ui::AlertController::make(
+        foundation::localized("Cannot Open Mail Client"),
+        foundation::localized("The message has not been sent. It stays here, so you can try again later."),
+        ui::AlertController::Style::alert);
+    alert->addAction(ui::AlertAction::make(foundation::localized("OK"), ui::AlertAction::Style::cancel));
+    present(alert, true);
 }
 
 void MailComposeViewController::finish(MailComposeResult result, const std::optional<Error>& error) {

@@ -2,9 +2,14 @@
 // The mail composer: a modal screen with the recipients and the subject shown, the subject and
 // the body editable, and Cancel and Send. Send hands the message to the desktop's mail client
 // (xdg-email, started without a shell, every value one argument) and reports sent when the
-// hand-off succeeded, failed (with an Error) when it did not or a recipient is not a mail
-// address; Cancel reports cancelled. The delegate hears the outcome on the main thread and
-// dismisses the composer; without a delegate the composer dismisses itself.
+// hand-off succeeded, failed (with an Error) when a recipient is not a mail address; Cancel
+// reports cancelled. The delegate hears the outcome on the main thread and dismisses the
+// composer; without a delegate the composer dismisses itself.
+//
+// A hand-off that fails (xdg-email missing, failing to start or ending with an error) reports
+// nothing: what the user wrote would go with the composer. The composer stays open with its
+// text, shows an alert that the mail client could not be opened, and prints one console line
+// with the reason; Send may be tried again, and Cancel still closes it.
 //
 // canSendMail() is the device profile's answer to whether a mail account is set up. Main thread
 // only.
@@ -66,6 +71,7 @@ public:
 
 private:
     void finish(MailComposeResult result, const std::optional<Error>& error);
+    void handOffFailed(const std::string& problem);
 
     std::weak_ptr<MailComposeViewControllerDelegate> delegate_;
     std::vector<std::string> to_;

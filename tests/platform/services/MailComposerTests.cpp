@@ -1,8 +1,10 @@
-// The mail composer: what it shows, the message the desktop's mail client receives, and its
-// three outcomes reaching the delegate on the main thread.
+// The mail composer: what it shows, the message the desktop's mail client receives, its
+// outcomes reaching the delegate on the main thread, and a failed hand-off that keeps the message.
 #include "ServicesTest.h"
 
+#include "platform/foundation/Console.h"
 #include "platform/services/MailComposeViewController.h"
+#include "platform/ui/AlertController.h"
 #include "platform/ui/Responder.h"
 
 #include <gtest/gtest.h>
@@ -74,26 +76,56 @@ TEST_F(MailComposerTest, SendHandsTheEditedMessageToTheMailClientAsSeparateArgum
                                         "--body", "Hello,\nthe photo is upside down.", "support@example.com"}));
 }
 
-TEST_F(MailComposerTest, AFailedHandOffABadRecipientAndCancelEachReportTheirOutcome) {
+TEST_F(MailComposerTest, AFailedHandOffKeepsTheComposerAndItsTextAndSaysSo) {
+    launcher->setResult({false, "xdg-email could not be started: No such file or directory"});
+    open();
+    screen().tapLabelled("Message");
+    type("The photo is upside down.");
+    foundation::Console::Capture console;
+    screen().tapLabelled("Send");
+    ASSERT_TRUE(runUntil([&] { return !console.lines().empty(); }));
+    screen().advance(0.6);
+
+    EXPECT_EQ(console.lines(), std::vector<std::string>{"Could not hand the message to the mail client: xdg-email could "
+                                                        "not be started: No such file or directory"});
+    EXPECT_TRUE(delegate->results.empty()) << "the composer is not finished";
+    auto alert = std::dynamic_pointer_cast<ui::AlertController>(screen().visibleViewController());
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->alertTitle(), "Cannot Open Mail Client");
+    EXPECT_EQ(alert->presentingViewController(), composer);
+    screen().tapLabelled("OK");
+    screen().advance(0.6);
+    EXPECT_EQ(screen().visibleViewController(), composer);
+    EXPECT_EQ(composer->messageBody(), "The photo is upside down.");
+
+    // Once the mail client works, Send again hands over the same message and closes the composer.
+    launcher->setResult({true, ""});
+    screen().tapLabelled("Send");
+    ASSERT_TRUE(runUntil([&] { return !delegate->results.empty(); }));
+    screen().advance(0.6);
+    EXPECT_EQ(delegate->results, std::vector{MailComposeResult::sent});
+    auto launches = launcher->launches();
+    ASSERT_EQ(launches.size(), 2u);
+    EXPECT_EQ(launches[1].arguments, launches[0].arguments);
+    EXPECT_EQ(console.lines().size(), 1u);
+}
+
+TEST_F(MailComposerTest, ABadRecipientAndCancelEachReportTheirOutcome) {
     struct Case {
         const char* name;
         std::vector<std::string> to;
-        bool handOff;
         const char* button;
         MailComposeResult result;
-        size_t launches;
     };
     const Case cases[] = {
-        {"mail client fails", {"support@example.com"}, false, "Send", MailComposeResult::failed, 1},
-        {"recipient looks like an option", {"--help@example.com"}, true, "Send", MailComposeResult::failed, 0},
-        {"recipient with a space", {"a b@example.com"}, true, "Send", MailComposeResult::failed, 0},
-        {"cancel", {"support@example.com"}, true, "Cancel", MailComposeResult::cancelled, 0},
+        {"recipient looks like an option", {"--help@example.com"}, "Send", MailComposeResult::failed},
+        {"recipient with a space", {"a b@example.com"}, "Send", MailComposeResult::failed},
+        {"cancel", {"support@example.com"}, "Cancel", MailComposeResult::cancelled},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         delegate = std::make_shared<Delegate>();
         launcher = std::make_shared<RecordingLauncher>();
-        launcher->setResult({c.handOff, c.handOff ? "" : "xdg-email exited with status 3"});
         ProgramLauncher::setCurrent(launcher);
         open(c.to);
         screen().tapLabelled(c.button);
@@ -102,7 +134,7 @@ TEST_F(MailComposerTest, AFailedHandOffABadRecipientAndCancelEachReportTheirOutc
         EXPECT_EQ(delegate->results, std::vector{c.result});
         EXPECT_TRUE(delegate->onMain);
         EXPECT_EQ(delegate->error.has_value(), c.result == MailComposeResult::failed);
-        EXPECT_EQ(launcher->launches().size(), c.launches);
+        EXPECT_TRUE(launcher->launches().empty()) << "nothing reaches the mail client";
     }
 }
 
