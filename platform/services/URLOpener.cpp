@@ -38,7 +38,12 @@ bool URLOpener::open(const foundation::URL& url) {
                                    url.scheme() + "\" are not opened");
         return false;
     }
-    ProgramLauncher::current()->launch("xdg-open", {url.absoluteString()});
+    // Fire and forget, except that a link that goes nowhere says why on the console.
+    const std::string link = url.absoluteString();
+    ProgramLauncher::current()->launch("xdg-open", {link}, [link](const LaunchResult& result) {
+        if (!result.handedOff)
+            foundation::Console::print("Could not open " + link + ": " + result.problem);
+    });
     return true;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // What the application object's open-URL does on this desktop. Web pages (http, https), mail
 // (mailto) and the messaging application's links (line) are handed to the desktop's opener,
-// xdg-open, started without a shell with the URL as its one argument; fire and forget. The
+// xdg-open, started without a shell with the URL as its one argument; fire and forget, except
+// that a link the desktop could not open (xdg-open missing, failing to start, or ending with an
+// error) prints one console line naming the link and the reason. The
 // application-settings URL (ui::Application::openSettingsURLString) opens the platform's
 // settings screen for this application. Any other scheme is refused with one console line, so
 // a link can never make the desktop open a local file or start a program.

@@ -12,12 +12,6 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <thread>
-
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char** environ;
 
 namespace ui {
 
@@ -128,18 +122,6 @@ void Application::open(const foundation::URL& url, std::function<void(bool)> com
     bool handed = opener_ ? opener_(url) : false;
     if (completion)
         foundation::mainQueue().async([completion = std::move(completion), handed] { completion(handed); });
-}
-
-bool Application::openWithDesktop(const foundation::URL& url) {
-    std::string target = url.absoluteString();
-    char program[] = "xdg-open";
-    char* argv[] = {program, target.data(), nullptr};
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) != 0)
-        return false;
-    // Reap it in the background so that it leaves no zombie.
-    std::thread([pid] { ::waitpid(pid, nullptr, 0); }).detach();
-    return true;
 }
 
 void Application::reset() {

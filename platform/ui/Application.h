@@ -63,10 +63,8 @@ public:
     void open(const foundation::URL& url, std::function<void(bool)> completion = {});
     bool canOpen(const foundation::URL& url) const;
     const std::vector<foundation::URL>& openedURLs() const { return opened_; }
-    // The real application installs the desktop's opener here (see openWithDesktop()).
+    // The real application installs the desktop's opener here (services::URLOpener::install()).
     void setURLOpener(std::function<bool(const foundation::URL&)> opener) { opener_ = std::move(opener); }
-    // Hands a URL to xdg-open without waiting for it.
-    static bool openWithDesktop(const foundation::URL& url);
 
     // Forgets scenes, windows, delegate, manifest and opened URLs: a clean slate between tests.
     void reset();

@@ -9,7 +9,14 @@
 #include "platform/services/URLOpener.h"
 #include "platform/ui/Application.h"
 
+#include "support/ScopedEnvironment.h"
+
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
 
 using namespace services;
 using namespace services_test;
@@ -152,6 +159,44 @@ TEST_F(TrackingTest, LinksGoToTheDesktopOpenerOnlyForWebMailAndMessagingSchemes)
             ASSERT_EQ(console.lines().size(), 1u);
             EXPECT_EQ(console.lines()[0].rfind("Refused to open " + std::string(c.url), 0), 0u);
         }
+    }
+}
+
+TEST_F(TrackingTest, ALinkTheDesktopCannotOpenSaysWhichLinkAndWhy) {
+    // The real launcher, with PATH pointing at a folder that holds the case's xdg-open.
+    URLOpener::install();
+    ProgramLauncher::setCurrent(std::make_shared<DesktopLauncher>());
+    const auto bin = home.path() / "bin";
+    testsupport::ScopedEnvironment environment;
+    environment.set("PATH", bin.string());
+    struct Case {
+        const char* name;
+        const char* script; // nothing: no xdg-open at all
+        std::filesystem::perms mode;
+        const char* reason;
+    };
+    const auto runnable = std::filesystem::perms::owner_all;
+    const Case cases[] = {
+        {"missing", nullptr, runnable, "xdg-open could not be started: No such file or directory"},
+        {"not runnable", "#!/bin/sh\nexit 0\n", std::filesystem::perms::owner_read,
+         "xdg-open could not be started: Permission denied"},
+        {"fails", "#!/bin/sh\nexit 4\n", runnable, "xdg-open exited with status 4"},
+    };
+    const std::string link = "https://example.com/privacy?lang=en";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(bin);
+        std::filesystem::create_directories(bin);
+        if (c.script) {
+            std::ofstream(bin / "xdg-open") << c.script;
+            std::filesystem::permissions(bin / "xdg-open", c.mode);
+        }
+        foundation::Console::Capture console;
+        ui::Application::shared().open(*foundation::URL::parse(link));
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (console.lines().empty() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_EQ(console.lines(), std::vector<std::string>{"Could not open " + link + ": " + c.reason});
     }
 }
 
