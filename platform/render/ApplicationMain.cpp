@@ -1,5 +1,6 @@
 #include "platform/render/ApplicationMain.h"
 
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/DeviceProfile.h"
 #include "platform/foundation/Localization.h"
@@ -7,6 +8,7 @@
 #include "platform/ui/Application.h"
 
 #include <exception>
+#include <filesystem>
 #include <optional>
 #include <vector>
 
@@ -33,12 +35,29 @@ std::optional<std::vector<std::string>> deviceOverrides(int argc, char** argv) {
     return overrides;
 }
 
+// What keeps the application from starting without its resources (scenes, texts, images,
+// models), which would show an empty window: one line naming the bundle folder, or nothing.
+std::optional<std::string> missingBundle() {
+    const std::filesystem::path folder = foundation::Bundle::main().resourceDirectory();
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error))
+        return "the bundle folder " + folder.string() + " is missing";
+    if (!std::filesystem::is_regular_file(folder / "Info.json", error))
+        return "the bundle folder " + folder.string() + " has no Info.json";
+    return std::nullopt;
+}
+
 } // namespace
 
 int applicationMain(int argc, char** argv, const std::string& delegateClassName) {
     auto overrides = deviceOverrides(argc, argv);
     if (!overrides)
         return 2;
+    if (auto problem = missingBundle()) {
+        foundation::Console::print("Velmira: " + *problem +
+                                   " (build the velmira_resources target, or name the folder in VELMIRA_RESOURCES)");
+        return 1;
+    }
     foundation::DeviceProfile::setCurrent(foundation::DeviceProfile::load(*overrides));
     WindowHost::applyDeviceProfile(foundation::DeviceProfile::current());
     try {
