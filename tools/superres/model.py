@@ -5,6 +5,7 @@ features into the detail that a bilinear enlargement of the input lacks. The net
 gives RGB values in 0..255, so it can be fed a pixel buffer's channels directly.
 """
 from copy import deepcopy
+import math
 
 import torch
 from torch import nn
@@ -136,3 +137,21 @@ def load_exported(net, path):
         state[f"body.{index}.conv2.bias"] = net.body[index].conv2.bias.detach().clone()
     net.load_state_dict(state)
     return blocks
+
+
+def read_exported(path):
+    """The network an exported file holds, with its views: its first copy's weights, the others
+    made from them (they are that copy turned, see viewed)."""
+    import onnx
+
+    initializers = onnx.load(path).graph.initializer
+    names = [tensor.name for tensor in initializers]
+    views = len({name.split(".")[1] for name in names if name.startswith("nets.")}) or 1
+    shapes = {name.removeprefix("nets.0."): tuple(tensor.dims) for name, tensor in
+              zip(names, initializers) if not name.removeprefix("nets.0.").startswith("nets.")}
+    channels = shapes["head.weight"][0]
+    scale = int(math.isqrt(shapes["tail.weight"][0] // 3))
+    blocks = sum(1 for name in shapes if name.endswith(".conv1.weight"))
+    net = SuperResolutionNet(scale, channels, blocks)
+    load_exported(net, path)
+    return ViewAveraged(net, views) if views > 1 else net

@@ -5,12 +5,16 @@ Each step takes random patches of the training photos (random crops, flips and t
 model whose settings name colourPhotosShrink, also of the colour split's pictures, shrunk by that
 factor), shrinks every high-resolution patch with an antialiased bicubic filter to make the
 network's input, and minimises the L1 distance between the network's enlargement and the patch.
+A model whose settings name a teacher (an exported network, usually a larger one or one averaged
+over several views) learns from it too: the target is the teacher's enlargement of the same input
+mixed with the patch, the teacher's share given by teacherShare.
 Training stops after a wall-clock budget; the learning rate follows a cosine curve over that
 budget.
 Checkpoints go to tools/work/superres/NAME.pt every few minutes, so an interrupted run resumes
 with --resume; so does one stopped with Ctrl-C or SIGTERM.
 
 Usage: tools/superres/train.py sr_light [--minutes M] [--threads N] [--resume] [--no-export]
+                                        [--teacher-share S] [--checkpoint PATH]
 """
 import argparse
 import math
@@ -35,11 +39,10 @@ sys.path.insert(0, HERE)
 
 import export  # noqa: E402
 from data import load_rgb, load_settings, photo_paths  # noqa: E402
-from model import build, load_exported, shipped  # noqa: E402
+from model import build, load_exported, read_exported, shipped  # noqa: E402
 
 CHECKPOINT_EVERY_S = 180
-LOG_EVERY_S = 60
-WARMUP_STEPS = 200
+LOG_EVERY_S = 600
 VALIDATION_PATCHES = 64
 
 
@@ -114,8 +117,8 @@ def shrunk_photos(paths, factor, min_side):
     return images
 
 
-def learning_rate(base, step, progress):
-    warmup = min(1.0, (step + 1) / WARMUP_STEPS)
+def learning_rate(base, step, progress, warmup_steps):
+    warmup = min(1.0, (step + 1) / warmup_steps)
     return base * warmup * 0.5 * (1 + math.cos(math.pi * min(progress, 1.0)))
 
 
@@ -129,6 +132,9 @@ def main():
     parser.add_argument("--init", metavar="ONNX",
                         help="start from an exported network of the same width (e.g. the "
                              "committed one); extra blocks start as identities")
+    parser.add_argument("--teacher-share", type=float,
+                        help="the teacher's share of the target (default: settings)")
+    parser.add_argument("--checkpoint", help="default: tools/work/superres/NAME.pt")
     args = parser.parse_args()
 
     settings = load_settings()
@@ -157,10 +163,16 @@ def main():
     if args.init and not args.resume:
         blocks = load_exported(net, args.init)
         print(f"started from {args.init} ({blocks} blocks)", flush=True)
+    teacher, share = None, 0.0
+    if config.get("teacher"):
+        teacher = read_exported(os.path.join(HERE, config["teacher"])).eval()
+        teacher.requires_grad_(False)
+        share = args.teacher_share if args.teacher_share is not None else config["teacherShare"]
+        print(f"teacher {config['teacher']}, share {share}", flush=True)
     optimizer = torch.optim.Adam(net.parameters(), lr=config["learningRate"])
     step, elapsed_before = 0, 0.0
     os.makedirs(WORK, exist_ok=True)
-    checkpoint_path = os.path.join(WORK, args.model + ".pt")
+    checkpoint_path = args.checkpoint or os.path.join(WORK, args.model + ".pt")
     if args.resume and os.path.exists(checkpoint_path):
         state = torch.load(checkpoint_path)
         net.load_state_dict(state["model"])
@@ -192,11 +204,17 @@ def main():
     signal.signal(signal.SIGTERM, signal.default_int_handler)
     try:
         while elapsed() < budget_s:
-            lr_now = learning_rate(config["learningRate"], step, elapsed() / budget_s)
+            lr_now = learning_rate(config["learningRate"], step, elapsed() / budget_s,
+                                   config.get("warmupSteps", 200))
             for group in optimizer.param_groups:
                 group["lr"] = lr_now
             hr = sampler.batch(config["batch"])
-            loss = F.l1_loss(net(shrink(hr, scale)), hr) / 255.0
+            lr = shrink(hr, scale)
+            target = hr
+            if teacher is not None:
+                with torch.no_grad():
+                    target = share * teacher(lr) + (1 - share) * hr
+            loss = F.l1_loss(net(lr), target) / 255.0
             optimizer.zero_grad()
             loss.backward()
             optimizer.step()
