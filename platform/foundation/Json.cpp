@@ -341,9 +341,110 @@ void write(std::string& out, const Json& value, bool pretty, int indent) {
     }
 }
 
+// The end of the JSON value that starts at TEXT[POSITION]: a string, a nested list or object
+// (brackets matched outside strings), or a bare word or number. Nothing when it does not end.
+std::optional<size_t> endOfValue(std::string_view text, size_t position) {
+    auto endOfString = [&](size_t at) -> std::optional<size_t> {
+        for (++at; at < text.size(); ++at) {
+            if (text[at] == '\\')
+                ++at;
+            else if (text[at] == '"')
+                return at + 1;
+        }
+        return std::nullopt;
+    };
+    if (position >= text.size())
+        return std::nullopt;
+    if (text[position] == '"')
+        return endOfString(position);
+    if (text[position] == '{' || text[position] == '[') {
+        int depth = 0;
+        for (size_t at = position; at < text.size();) {
+            const char c = text[at];
+            if (c == '"') {
+                auto end = endOfString(at);
+                if (!end)
+                    return std::nullopt;
+                at = *end;
+                continue;
+            }
+            depth += c == '{' || c == '[' ? 1 : c == '}' || c == ']' ? -1 : 0;
+            ++at;
+            if (depth == 0)
+                return at;
+        }
+        return std::nullopt;
+    }
+    size_t at = position;
+    while (at < text.size() && std::string_view(",}] \t\r\n").find(text[at]) == std::string_view::npos)
+        ++at;
+    return at == position ? std::nullopt : std::optional<size_t>(at);
+}
+
 } // namespace
 
 std::optional<Json> Json::parse(std::string_view text, std::string* error) { return Parser(text).document(error); }
+
+std::optional<std::vector<std::pair<std::string, std::string_view>>> Json::memberTexts(std::string_view text,
+                                                                                    std::string* error) {
+    auto fault = [&]() -> std::optional<std::vector<std::pair<std::string, std::string_view>>> {
+        std::string problem;
+        if (parse(text, &problem))
+            problem = "the top level is not an object";
+        else if (problem.empty())
+            problem = "not an object";
+        if (error)
+            *error = problem;
+        return std::nullopt;
+    };
+    std::vector<std::pair<std::string, std::string_view>> members;
+    size_t at = 0;
+    auto skipSpace = [&] {
+        while (at < text.size() && std::string_view(" \t\r\n").find(text[at]) != std::string_view::npos)
+            ++at;
+    };
+    skipSpace();
+    if (at >= text.size() || text[at] != '{')
+        return fault();
+    ++at;
+    skipSpace();
+    if (at < text.size() && text[at] == '}') {
+        ++at;
+    } else {
+        for (;;) {
+            skipSpace();
+            auto keyEnd = at < text.size() && text[at] == '"' ? endOfValue(text, at) : std::nullopt;
+            auto key = keyEnd ? parse(text.substr(at, *keyEnd - at)) : std::nullopt;
+            if (!key || !key->stringValue())
+                return fault();
+            at = *keyEnd;
+            skipSpace();
+            if (at >= text.size() || text[at] != ':')
+                return fault();
+            ++at;
+            skipSpace();
+            auto valueEnd = endOfValue(text, at);
+            if (!valueEnd)
+                return fault();
+            members.emplace_back(*key->stringValue(), text.substr(at, *valueEnd - at));
+            at = *valueEnd;
+            skipSpace();
+            if (at < text.size() && text[at] == ',') {
+                ++at;
+                continue;
+            }
+            if (at < text.size() && text[at] == '}') {
+                ++at;
+                break;
+            }
+            return fault();
+        }
+    }
+    skipSpace();
+    if (at != text.size())
+        return fault();
+    return members;
+}
 
 std::string Json::serialized(bool pretty) const {
     std::string out;

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -32,6 +33,12 @@ public:
 
     // The value of TEXT, or nothing with a message such as "line 3, column 7: expected ':'".
     static std::optional<Json> parse(std::string_view text, std::string* error = nullptr);
+    // The members of the object that is the whole of TEXT, in order, each value as its own text,
+    // unparsed: a string, a list or object (brackets matched outside strings), or a bare word or
+    // number. A reader can then take a value it cannot use (1e400, NaN) as a fault of that key
+    // alone. Nothing, with the parser's message, when TEXT is no such object.
+    static std::optional<std::vector<std::pair<std::string, std::string_view>>> memberTexts(std::string_view text,
+                                                                                         std::string* error = nullptr);
     // Compact, or with PRETTY one member or element per line, indented by two spaces. A number
     // that JSON cannot hold (infinite, not a number) is written as null.
     std::string serialized(bool pretty = false) const;

@@ -1,20 +1,16 @@
 #include "platform/foundation/UserDefaults.h"
 
 #include "platform/foundation/Console.h"
+#include "platform/foundation/FileLock.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/UserDirectories.h"
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstring>
-#include <fcntl.h>
 #include <limits>
-#include <sys/file.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -49,109 +45,6 @@ std::optional<Number> numberFromValue(const Entry& value) {
     if (auto s = std::get_if<std::string>(&value))
         return numberFromText(*s);
     return std::nullopt;
-}
-
-// The file a write replaces: the end of a chain of links, or the path itself.
-fs::path resolved(fs::path path) {
-    for (int hop = 0; hop < 40; ++hop) {
-        std::error_code error;
-        if (!fs::is_symlink(fs::symlink_status(path, error)))
-            return path;
-        fs::path target = fs::read_symlink(path, error);
-        if (error)
-            return path;
-        path = target.is_absolute() ? target : path.parent_path() / target;
-    }
-    return path;
-}
-
-// Holds an exclusive lock on a file beside the settings (not on the settings file itself, which
-// each write replaces) for as long as it lives. Every instance writes only while holding it.
-class FileLock {
-public:
-    explicit FileLock(const fs::path& file) {
-        std::string name = ".";
-        name += file.filename().string();
-        name += ".lock";
-        const fs::path lockFile = file.parent_path() / name;
-        fd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-        error_ = fd_ < 0 ? errno : 0;
-        if (fd_ >= 0)
-            while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-            }
-    }
-    ~FileLock() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FileLock(const FileLock&) = delete;
-    FileLock& operator=(const FileLock&) = delete;
-    bool held() const { return fd_ >= 0; }
-    // Why the lock file could not be opened.
-    std::string problem() const { return std::strerror(error_); }
-
-private:
-    int fd_ = -1;
-    int error_ = 0;
-};
-
-// Removes the hidden temporary files (".NAME.XXXXXX") a writer killed before its rename left
-// beside FILE. Called with the lock held: no live writer has one then.
-void removeStaleTemporaryFiles(const fs::path& file) {
-    std::string prefix = ".";
-    prefix += file.filename().string();
-    prefix += '.';
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(file.parent_path(), error)) {
-        const std::string name = entry.path().filename().string();
-        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
-            continue;
-        const bool random = std::all_of(name.begin() + long(prefix.size()), name.end(),
-                                        [](unsigned char c) { return std::isalnum(c); });
-        std::error_code typeError;
-        if (random && entry.is_regular_file(typeError) && !entry.is_symlink(typeError))
-            fs::remove(entry.path(), typeError);
-    }
-}
-
-// The end of the JSON value that starts at TEXT[POSITION]: a string, a nested list or object
-// (brackets matched outside strings), or a bare word or number. Nothing when it does not end.
-std::optional<size_t> endOfValue(std::string_view text, size_t position) {
-    auto endOfString = [&](size_t at) -> std::optional<size_t> {
-        for (++at; at < text.size(); ++at) {
-            if (text[at] == '\\')
-                ++at;
-            else if (text[at] == '"')
-                return at + 1;
-        }
-        return std::nullopt;
-    };
-    if (position >= text.size())
-        return std::nullopt;
-    if (text[position] == '"')
-        return endOfString(position);
-    if (text[position] == '{' || text[position] == '[') {
-        int depth = 0;
-        for (size_t at = position; at < text.size();) {
-            const char c = text[at];
-            if (c == '"') {
-                auto end = endOfString(at);
-                if (!end)
-                    return std::nullopt;
-                at = *end;
-                continue;
-            }
-            depth += c == '{' || c == '[' ? 1 : c == '}' || c == ']' ? -1 : 0;
-            ++at;
-            if (depth == 0)
-                return at;
-        }
-        return std::nullopt;
-    }
-    size_t at = position;
-    while (at < text.size() && std::string_view(",}] \t\r\n").find(text[at]) == std::string_view::npos)
-        ++at;
-    return at == position ? std::nullopt : std::optional<size_t>(at);
 }
 
 // Whether TEXT is a JSON number: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
@@ -213,60 +106,19 @@ std::optional<Entry> entryOf(std::string_view text) {
 // The members of the object that is the whole of TEXT, each value read on its own, so that one
 // value we cannot use costs only its key. Nothing, with the reason, when TEXT is no such object.
 std::optional<std::map<std::string, Entry>> membersOf(std::string_view text, std::string& problem) {
-    auto fault = [&] {
-        if (Json::parse(text, &problem))
-            problem = "the top level is not an object";
-        else if (problem.empty())
-            problem = "not an object";
+    auto texts = Json::memberTexts(text, &problem);
+    if (!texts)
         return std::nullopt;
-    };
     std::map<std::string, Entry> members;
-    size_t at = 0;
-    auto skipSpace = [&] {
-        while (at < text.size() && std::string_view(" \t\r\n").find(text[at]) != std::string_view::npos)
-            ++at;
-    };
-    skipSpace();
-    if (at >= text.size() || text[at] != '{')
-        return fault();
-    ++at;
-    skipSpace();
-    if (at < text.size() && text[at] == '}') {
-        ++at;
-    } else {
-        for (;;) {
-            skipSpace();
-            auto keyEnd = at < text.size() && text[at] == '"' ? endOfValue(text, at) : std::nullopt;
-            auto key = keyEnd ? Json::parse(text.substr(at, *keyEnd - at)) : std::nullopt;
-            if (!key || !key->stringValue())
-                return fault();
-            at = *keyEnd;
-            skipSpace();
-            if (at >= text.size() || text[at] != ':')
-                return fault();
-            ++at;
-            skipSpace();
-            auto valueEnd = endOfValue(text, at);
-            auto entry = valueEnd ? entryOf(text.substr(at, *valueEnd - at)) : std::nullopt;
-            if (!entry)
-                return fault();
-            members.insert_or_assign(*key->stringValue(), std::move(*entry));
-            at = *valueEnd;
-            skipSpace();
-            if (at < text.size() && text[at] == ',') {
-                ++at;
-                continue;
-            }
-            if (at < text.size() && text[at] == '}') {
-                ++at;
-                break;
-            }
-            return fault();
+    for (const auto& [key, valueText] : *texts) {
+        auto entry = entryOf(valueText);
+        if (!entry) {
+            if (!Json::parse(text, &problem) && problem.empty())
+                problem = "not an object";
+            return std::nullopt;
         }
+        members.insert_or_assign(key, std::move(*entry));
     }
-    skipSpace();
-    if (at != text.size())
-        return fault();
     return members;
 }
 
@@ -354,7 +206,7 @@ UserDefaults::UserDefaults(fs::path file) : file_(std::move(file)) {
 }
 
 std::string UserDefaults::load() {
-    const fs::path target = resolved(file_);
+    const fs::path target = linkTarget(file_);
     std::error_code error;
     if (!fs::is_directory(target.parent_path(), error))
         return {};
@@ -381,7 +233,7 @@ std::string UserDefaults::load() {
 }
 
 std::string UserDefaults::save() {
-    const fs::path target = resolved(file_);
+    const fs::path target = linkTarget(file_);
     std::error_code error;
     fs::create_directories(target.parent_path(), error);
     FileLock lock(target);

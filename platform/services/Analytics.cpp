@@ -1,11 +1,12 @@
 #include "platform/services/Analytics.h"
 
 #include "platform/foundation/Console.h"
+#include "platform/foundation/FileLock.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/UserDirectories.h"
 #include "platform/services/AppServices.h"
 #include "platform/services/CollectionSwitch.h"
-#include "platform/services/StateFile.h"
+#include "platform/foundation/StateFile.h"
 
 #include <cctype>
 #include <cerrno>
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <ctime>
 #include <mutex>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -54,11 +56,24 @@ bool endsCleanly(int fd, off_t size) {
     return ::pread(fd, &last, 1, size - 1) == 1 && last == '\n';
 }
 
-// Appends LINE whole, or leaves the file as it was. Returns the problem, or nothing.
+// Moves a full log to the one older log kept beside it (replacing the log before), so that the
+// records stay bounded.
+std::string rollOver(const fs::path& file) {
+    std::error_code error;
+    fs::rename(file, fs::path(file) += ".1", error);
+    return error ? "it could not be rolled over: " + error.message() : std::string();
+}
+
+// Appends LINE whole, or leaves the file as it was. Returns the problem, or nothing. Taken under
+// the lock beside the log, which every copy of the program takes to append: a line another copy
+// is appending is never taken for a cut-off one.
 std::string appendWhole(const fs::path& file, const std::string& line) {
     std::error_code error;
     fs::create_directories(file.parent_path(), error);
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    foundation::FileLock lock(file);
+    if (!lock.held())
+        return error ? error.message() : lock.problem();
+    for (int attempt = 0; attempt < 3; ++attempt) {
         int fd = ::open(file.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd < 0)
             return std::strerror(errno);
@@ -76,6 +91,12 @@ std::string appendWhole(const fs::path& file, const std::string& line) {
                 return "damaged";
             continue;
         }
+        if (info.st_size > 0 && std::uint64_t(info.st_size) + line.size() > Analytics::largestEventLog) {
+            ::close(fd);
+            if (std::string problem = rollOver(file); !problem.empty())
+                return problem;
+            continue;
+        }
         const char* data = line.data();
         size_t left = line.size();
         while (left > 0) {
@@ -83,7 +104,7 @@ std::string appendWhole(const fs::path& file, const std::string& line) {
             if (written < 0 && errno == EINTR)
                 continue;
             if (written <= 0) {
-                std::string problem = std::strerror(errno);
+                std::string problem = written < 0 ? std::strerror(errno) : "nothing could be written";
                 // Take back a part of the line, so the log stays whole lines.
                 if (::ftruncate(fd, info.st_size) != 0)
                     problem += " (and the part written could not be taken back)";
@@ -133,9 +154,13 @@ void Analytics::logEvent(const std::string& name, const foundation::Json::Object
     foundation::Json::Object record{{"time", timestampNow()}, {"name", name}, {"parameters", parameters}};
     std::lock_guard lock(logMutex);
     const fs::path file = eventLogPath();
-    if (std::string problem = appendWhole(file, foundation::Json(record).serialized() + "\n"); !problem.empty())
+    std::string problem = appendWhole(file, foundation::Json(record).serialized() + "\n");
+    // Said once a run: on a full disk every event would fail the same way.
+    static bool failureReported = false;
+    if (!problem.empty() && !std::exchange(failureReported, true))
         foundation::Console::print("Analytics: could not record event \"" + name + "\" in " + file.string() + " (" +
-                                   problem + ")");
+                                   problem + "); events that cannot be recorded are dropped without a word for the "
+                                             "rest of this run");
 }
 
 } // namespace services

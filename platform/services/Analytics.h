@@ -7,10 +7,14 @@
 //
 // Events are dropped, with one console line, before AppServices::configure() and when the name
 // is not 1 to 40 letters, digits and underscores starting with a letter. A line is appended
-// whole or not at all; a log whose last line was cut off is moved aside first. Safe from any
-// thread.
+// whole or not at all, under the lock beside the log that every copy of the program takes; a log
+// whose last line was cut off is moved aside first. A log that would grow past largestEventLog
+// bytes becomes the one older log kept (analytics-events.jsonl.1, replacing the one before), and
+// a new log is begun. An event that cannot be recorded (a full disk) is dropped; the first one of
+// a run prints one console line. Safe from any thread.
 #include "platform/foundation/Json.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -18,6 +22,8 @@ namespace services {
 
 class Analytics {
 public:
+    static constexpr std::uint64_t largestEventLog = 1 << 20;
+
     static void setAnalyticsCollectionEnabled(bool enabled);
     static bool isAnalyticsCollectionEnabled();
 

@@ -1,6 +1,6 @@
 #pragma once
 // A collection switch kept in a state file: on or off once set, else a default given when read.
-#include "platform/services/StateFile.h"
+#include "platform/foundation/StateFile.h"
 
 #include <functional>
 #include <mutex>
@@ -20,7 +20,7 @@ public:
 
 private:
     std::mutex mutex_;
-    StateFile file_;
+    foundation::StateFile file_;
     std::function<bool()> defaultValue_;
     bool loaded_ = false;
     std::optional<bool> value_;

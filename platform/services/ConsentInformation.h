@@ -18,7 +18,7 @@
 // are for the main thread. A damaged file is moved aside and the client starts from its
 // first-run state.
 #include "platform/services/Error.h"
-#include "platform/services/StateFile.h"
+#include "platform/foundation/StateFile.h"
 
 #include <functional>
 #include <mutex>
@@ -66,7 +66,7 @@ private:
     void save() const; // with mutex_ held
 
     mutable std::mutex mutex_;
-    StateFile file_{"consent.json"};
+    foundation::StateFile file_{"consent.json"};
     ConsentStatus status_ = ConsentStatus::unknown;
     PrivacyOptionsRequirementStatus privacyOptions_ = PrivacyOptionsRequirementStatus::unknown;
     ConsentAnswer answer_ = ConsentAnswer::none;

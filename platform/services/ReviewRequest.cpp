@@ -4,11 +4,12 @@
 #include "platform/services/BundleInfo.h"
 #include "platform/services/PresentingScreen.h"
 #include "platform/services/PromptViewController.h"
-#include "platform/services/StateFile.h"
+#include "platform/foundation/StateFile.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowScene.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace services {
 
@@ -17,33 +18,42 @@ namespace {
 using Clock = std::chrono::system_clock;
 constexpr auto year = std::chrono::hours(24 * 365);
 
-StateFile& file() {
-    static StateFile instance("review.json");
+foundation::StateFile& file() {
+    static foundation::StateFile instance("review.json");
     return instance;
 }
 
 std::weak_ptr<ui::ViewController> onScreen;
 
 struct Record {
-    std::int64_t requests = 0;
+    int requests = 0;
     std::vector<std::int64_t> prompts; // seconds since the epoch
 };
 
-Record readRecord() {
+// The latest time, in seconds since the epoch, that the clock can hold.
+constexpr std::int64_t latestSeconds =
+    std::chrono::duration_cast<std::chrono::seconds>(Clock::duration::max()).count();
+
+// The record in CONTENTS. Whatever another version or a person wrote there is taken only as far
+// as it makes sense: the count is kept between 0 and the largest int, and a prompt time before
+// the epoch or beyond what the clock can hold is dropped.
+Record recordIn(const foundation::Json::Object& contents) {
     Record record;
-    auto contents = file().read();
     if (auto it = contents.find("requestCount"); it != contents.end())
-        record.requests = std::max<std::int64_t>(0, it->second.integerValue().value_or(0));
+        record.requests = int(std::clamp<std::int64_t>(it->second.integerValue().value_or(0), 0,
+                                                       std::numeric_limits<int>::max()));
     if (auto it = contents.find("promptTimes"); it != contents.end() && it->second.arrayValue())
         for (const auto& time : *it->second.arrayValue())
-            if (auto seconds = time.integerValue())
+            if (auto seconds = time.integerValue(); seconds && *seconds >= 0 && *seconds <= latestSeconds)
                 record.prompts.push_back(*seconds);
     return record;
 }
 
-void writeRecord(const Record& record) {
-    foundation::Json::Array prompts(record.prompts.begin(), record.prompts.end());
-    file().write({{"requestCount", record.requests}, {"promptTimes", std::move(prompts)}});
+Record readRecord() { return recordIn(file().read()); }
+
+void store(const Record& record, foundation::Json::Object& contents) {
+    contents["requestCount"] = record.requests;
+    contents["promptTimes"] = foundation::Json::Array(record.prompts.begin(), record.prompts.end());
 }
 
 std::int64_t secondsNow() {
@@ -100,24 +110,27 @@ bool showPrompt(const std::shared_ptr<ui::ViewController>& from) {
 } // namespace
 
 void ReviewRequest::requestReview(const std::shared_ptr<ui::WindowScene>& scene) {
-    Record record = readRecord();
-    ++record.requests;
-    const std::int64_t now = secondsNow();
-    const std::int64_t yearAgo = now - std::chrono::duration_cast<std::chrono::seconds>(year).count();
-    std::erase_if(record.prompts, [yearAgo](std::int64_t time) { return time <= yearAgo; });
+    // Counted under the file's lock, so that two copies of the program lose no request.
+    file().update([&](foundation::Json::Object& contents) {
+        Record record = recordIn(contents);
+        record.requests = std::min(record.requests, std::numeric_limits<int>::max() - 1) + 1;
+        const std::int64_t now = secondsNow();
+        const std::int64_t yearAgo = now - std::chrono::duration_cast<std::chrono::seconds>(year).count();
+        std::erase_if(record.prompts, [yearAgo](std::int64_t time) { return time <= yearAgo; });
 
-    std::shared_ptr<ui::ViewController> from;
-    if (scene && int(record.prompts.size()) < promptsPerYear && !onScreen.lock()) {
-        for (const auto& window : scene->windows())
-            if (window->isKeyWindow() || !from)
-                from = topmostScreen(window->rootViewController());
-    }
-    if (from && from->window() && showPrompt(from))
-        record.prompts.push_back(now);
-    writeRecord(record);
+        std::shared_ptr<ui::ViewController> from;
+        if (scene && int(record.prompts.size()) < promptsPerYear && !onScreen.lock()) {
+            for (const auto& window : scene->windows())
+                if (window->isKeyWindow() || !from)
+                    from = topmostScreen(window->rootViewController());
+        }
+        if (from && from->window() && showPrompt(from))
+            record.prompts.push_back(now);
+        store(record, contents);
+    });
 }
 
-int ReviewRequest::requestCount() { return int(readRecord().requests); }
+int ReviewRequest::requestCount() { return readRecord().requests; }
 
 std::vector<std::chrono::system_clock::time_point> ReviewRequest::promptTimes() {
     std::vector<Clock::time_point> times;

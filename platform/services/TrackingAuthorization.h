@@ -13,7 +13,7 @@
 // The status may be read from any thread; requests come from any thread and the prompt is shown
 // on the main thread. The platform's settings screen changes the answer with
 // setTrackingAuthorizationStatus().
-#include "platform/services/StateFile.h"
+#include "platform/foundation/StateFile.h"
 
 #include <functional>
 #include <memory>
@@ -52,7 +52,7 @@ private:
     void answer(TrackingAuthorizationStatus status);
 
     mutable std::mutex mutex_;
-    StateFile file_{"tracking.json"};
+    foundation::StateFile file_{"tracking.json"};
     TrackingAuthorizationStatus stored_ = TrackingAuthorizationStatus::notDetermined;
     std::vector<Completion> waiting_;
     std::weak_ptr<ui::ViewController> prompt_;

@@ -1,16 +1,23 @@
 // What the services keep on this machine: the collection switches across runs, analytics events
-// as JSON lines only while collection is on, and every state file that is damaged moved aside
-// with one console line, the service starting from its first run.
+// as JSON lines only while collection is on, in a bounded log, and the state files: a damaged
+// one moved aside with one console line, the service starting from its first run; an unreadable
+// one left as it is; links followed; and two copies of the program losing nothing.
 #include "ServicesTest.h"
 
 #include "platform/foundation/Console.h"
 #include "platform/foundation/UserDirectories.h"
+#include "platform/photos/PhotoLibrary.h"
 #include "platform/services/ReviewRequest.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <csignal>
 #include <fstream>
 #include <sstream>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace services;
 using namespace services_test;
@@ -40,6 +47,61 @@ std::vector<foundation::Json> eventLines() {
             lines.push_back(*json);
     }
     return lines;
+}
+
+// Runs WORK in a second process, a second copy of the program, and at the same time here; the
+// second process's result (its exit status).
+int inTwoProcesses(const std::function<int()>& work) {
+    int go[2];
+    if (::pipe(go) != 0)
+        return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        char start;
+        ::close(go[1]);
+        ::_exit(::read(go[0], &start, 1) == 1 ? work() : 255);
+    }
+    ::close(go[0]);
+    (void)!::write(go[1], "!", 1); // both begin now
+    ::close(go[1]);
+    work();
+    int status = -1;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Each state file, what a new installation answers, and a change that writes it.
+struct StateFileCase {
+    const char* file;
+    std::function<bool()> firstRunState;
+    std::function<void()> change;
+};
+
+std::vector<StateFileCase> stateFiles() {
+    using photos::AccessLevel;
+    using photos::AuthorizationStatus;
+    return {
+        {"consent.json", [] { return ConsentInformation::shared().consentStatus() == ConsentStatus::unknown; },
+         [] { ConsentInformation::shared().recordAnswer(ConsentAnswer::consent); }},
+        {"tracking.json",
+         [] {
+             return TrackingAuthorization::shared().trackingAuthorizationStatus() ==
+                    TrackingAuthorizationStatus::notDetermined;
+         },
+         [] { TrackingAuthorization::shared().setTrackingAuthorizationStatus(TrackingAuthorizationStatus::authorized); }},
+        {"analytics.json", [] { return !Analytics::isAnalyticsCollectionEnabled(); },
+         [] { Analytics::setAnalyticsCollectionEnabled(true); }},
+        {"crash-reporter.json", [] { return !CrashReporter::isCrashlyticsCollectionEnabled(); },
+         [] { CrashReporter::setCrashlyticsCollectionEnabled(true); }},
+        {"review.json", [] { return ReviewRequest::requestCount() == 0; },
+         [] { ReviewRequest::requestReview(nullptr); }},
+        {"photo-access.json",
+         [] {
+             return photos::PhotoLibrary::shared().authorizationStatus(AccessLevel::readWrite) ==
+                    AuthorizationStatus::notDetermined;
+         },
+         [] { photos::PhotoLibrary::shared().setAuthorizationStatus(AccessLevel::addOnly, AuthorizationStatus::authorized); }},
+    };
 }
 
 using RecordsTest = ServicesTest;
@@ -98,24 +160,9 @@ TEST_F(RecordsTest, AnEventLogEndingInACutOffLineIsMovedAsideBeforeTheNextEvent)
 
 TEST_F(RecordsTest, ADamagedStateFileIsMovedAsideAndTheServiceStartsAfresh) {
     AppServices::configure();
-    struct Case {
-        const char* file;
-        std::function<bool()> firstRunState;
-    };
-    const Case cases[] = {
-        {"consent.json", [] { return ConsentInformation::shared().consentStatus() == ConsentStatus::unknown; }},
-        {"tracking.json",
-         [] {
-             return TrackingAuthorization::shared().trackingAuthorizationStatus() ==
-                    TrackingAuthorizationStatus::notDetermined;
-         }},
-        {"analytics.json", [] { return !Analytics::isAnalyticsCollectionEnabled(); }},
-        {"crash-reporter.json", [] { return !CrashReporter::isCrashlyticsCollectionEnabled(); }},
-        {"review.json", [] { return ReviewRequest::requestCount() == 0; }},
-    };
     const fs::path folder = foundation::UserDirectories::applicationDataDirectory();
-    for (const char* damage : {"{\"status\": 3,", "[1, 2]", "\xff\xfe not json"}) {
-        for (const auto& c : cases) {
+    for (const char* damage : {"{\"status\": 3,", "[1, 2]", "{\"readWrite\": 1e400}", "\xff\xfe not json"}) {
+        for (const auto& c : stateFiles()) {
             SCOPED_TRACE(std::string(c.file) + " holding " + damage);
             fs::remove_all(folder);
             writeFile(folder / c.file, damage);
@@ -123,9 +170,173 @@ TEST_F(RecordsTest, ADamagedStateFileIsMovedAsideAndTheServiceStartsAfresh) {
             relaunch();
             EXPECT_TRUE(c.firstRunState());
             EXPECT_EQ(console.lines().size(), 1u) << console.text();
-            EXPECT_EQ(contentsOf(folder / (std::string(c.file) + ".corrupt")), damage);
+            c.change();
+            EXPECT_EQ(contentsOf(folder / (std::string(c.file) + ".corrupt")), damage) << "kept for a person to see";
+            EXPECT_TRUE(foundation::Json::parse(contentsOf(folder / c.file))) << "the change made a new file";
         }
     }
+}
+
+// A file that merely cannot be read is not damaged: it is left as it is and never replaced, and
+// one console line a run says so however often it is read; each change that cannot be kept in
+// it says so too.
+TEST_F(RecordsTest, AnUnreadableStateFileIsLeftAsItIs) {
+    AppServices::configure();
+    struct Damage {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+    };
+    std::vector<Damage> damages = {
+        {"a folder", [](const fs::path& f) { fs::create_directories(f / "inside"); }},
+        {"too large", [](const fs::path& f) { writeFile(f, "{}"); fs::resize_file(f, 2 << 20); }},
+    };
+    if (::geteuid() != 0)
+        damages.push_back({"no permission", [](const fs::path& f) {
+                               writeFile(f, "{\"status\": \"authorized\", \"requestCount\": 2}");
+                               fs::permissions(f, fs::perms::none);
+                           }});
+    const fs::path folder = foundation::UserDirectories::applicationDataDirectory();
+    for (const auto& damage : damages) {
+        for (const auto& c : stateFiles()) {
+            SCOPED_TRACE(std::string(c.file) + " as " + damage.name);
+            fs::remove_all(folder);
+            fs::create_directories(folder);
+            damage.make(folder / c.file);
+            const auto type = fs::status(folder / c.file).type();
+            const auto size = type == fs::file_type::regular ? fs::file_size(folder / c.file) : 0;
+            foundation::Console::Capture console;
+            relaunch();
+            EXPECT_TRUE(c.firstRunState());
+            EXPECT_TRUE(c.firstRunState());
+            ASSERT_EQ(console.lines().size(), 1u) << console.text();
+            EXPECT_NE(console.text().find("left as it is"), std::string::npos) << console.text();
+            c.change();
+            EXPECT_EQ(console.lines().size(), 2u) << console.text();
+            EXPECT_EQ(fs::status(folder / c.file).type(), type);
+            if (type == fs::file_type::regular) {
+                EXPECT_EQ(fs::file_size(folder / c.file), size);
+            }
+            EXPECT_FALSE(fs::exists(folder / (std::string(c.file) + ".corrupt")));
+        }
+    }
+}
+
+// A state file that is a link stays one: it is read through, and the change goes to the file it
+// points to.
+TEST_F(RecordsTest, AStateFileThatIsALinkIsReadAndWrittenThrough) {
+    AppServices::configure();
+    const fs::path folder = foundation::UserDirectories::applicationDataDirectory();
+    const fs::path dotfiles = foundation::UserDirectories::home() / "dotfiles";
+    for (const auto& c : stateFiles()) {
+        SCOPED_TRACE(c.file);
+        fs::remove_all(folder);
+        fs::remove_all(dotfiles);
+        fs::create_directories(folder);
+        const std::string original = "{\"keptBy\": \"another version\"}";
+        writeFile(dotfiles / c.file, original);
+        fs::create_symlink(dotfiles / c.file, folder / c.file);
+        foundation::Console::Capture console;
+        relaunch();
+        EXPECT_TRUE(c.firstRunState());
+        c.change();
+        EXPECT_TRUE(console.lines().empty()) << console.text();
+        EXPECT_TRUE(fs::is_symlink(folder / c.file));
+        const std::string written = contentsOf(dotfiles / c.file);
+        EXPECT_NE(written, original);
+        EXPECT_NE(written.find("another version"), std::string::npos) << written;
+    }
+    // And an answer the linked file holds is the one in force.
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    writeFile(dotfiles / "tracking.json", "{\"status\": \"authorized\"}");
+    fs::create_symlink(dotfiles / "tracking.json", folder / "tracking.json");
+    relaunch();
+    EXPECT_EQ(TrackingAuthorization::shared().trackingAuthorizationStatus(), TrackingAuthorizationStatus::authorized);
+}
+
+// A count or a time beyond every sensible range, as a damaged or hand-edited file may hold, is
+// kept within range: nothing overflows.
+TEST_F(RecordsTest, OutOfRangeReviewRecordsAreClampedWhenRead) {
+    const fs::path file = foundation::UserDirectories::applicationDataDirectory() / "review.json";
+    writeFile(file, "{\"requestCount\": 9223372036854775807,"
+                    " \"promptTimes\": [9223372036854775807, -9223372036854775807, 1800000000]}");
+    EXPECT_EQ(ReviewRequest::requestCount(), INT_MAX);
+    auto times = ReviewRequest::promptTimes();
+    ASSERT_EQ(times.size(), 1u);
+    EXPECT_EQ(std::chrono::system_clock::to_time_t(times[0]), 1800000000);
+    ReviewRequest::requestReview(nullptr);
+    EXPECT_EQ(ReviewRequest::requestCount(), INT_MAX);
+    writeFile(file, "{\"requestCount\": -5}");
+    ReviewRequest::requestReview(nullptr);
+    EXPECT_EQ(ReviewRequest::requestCount(), 1);
+}
+
+// Two copies of the program at once: every review request is counted, and neither takes the
+// other's half-appended event for a cut-off line.
+TEST_F(RecordsTest, TwoCopiesOfTheProgramLoseNothing) {
+    AppServices::configure();
+    Analytics::setAnalyticsCollectionEnabled(true);
+    foundation::Console::Capture console;
+    const int child = inTwoProcesses([] {
+        for (int i = 0; i < 4000; ++i)
+            Analytics::logEvent("Tool_Used", {{"step", i}});
+        for (int i = 0; i < 100; ++i)
+            ReviewRequest::requestReview(nullptr);
+        return 0;
+    });
+    EXPECT_EQ(child, 0);
+    EXPECT_EQ(ReviewRequest::requestCount(), 200);
+    EXPECT_EQ(eventLines().size(), 8000u);
+    EXPECT_FALSE(fs::exists(fs::path(Analytics::eventLogPath()) += ".corrupt"));
+    EXPECT_TRUE(console.lines().empty()) << console.text();
+}
+
+// The log is bounded: past its size it becomes the one older log (replacing the one before) and
+// a new log begins.
+TEST_F(RecordsTest, TheEventLogRollsOverToOneOlderLog) {
+    AppServices::configure();
+    Analytics::setAnalyticsCollectionEnabled(true);
+    const fs::path log = Analytics::eventLogPath();
+    const fs::path older = fs::path(log) += ".1";
+    const std::string line = "{\"name\": \"Earlier\"}\n";
+    std::string full;
+    while (full.size() + line.size() <= Analytics::largestEventLog)
+        full += line;
+    writeFile(log, full);
+    writeFile(older, "the log before\n");
+    Analytics::logEvent("Next");
+    EXPECT_EQ(contentsOf(older), full);
+    ASSERT_EQ(eventLines().size(), 1u);
+    EXPECT_EQ(*eventLines()[0].find("name")->stringValue(), "Next");
+    Analytics::logEvent("Again");
+    EXPECT_EQ(eventLines().size(), 2u);
+    EXPECT_EQ(contentsOf(older), full);
+}
+
+// Events that cannot be recorded (a full disk: here a file-size limit, in a second process so
+// that the limit and the once-a-run line stay there) are dropped with one console line a run,
+// and no part of a line is left in the log.
+TEST_F(RecordsTest, EventsThatCannotBeRecordedAreReportedOnce) {
+    AppServices::configure();
+    Analytics::setAnalyticsCollectionEnabled(true);
+    writeFile(Analytics::eventLogPath(), "{\"name\": \"Earlier\"}\n");
+    const pid_t child = ::fork();
+    if (child == 0) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit tight{};
+            ::getrlimit(RLIMIT_FSIZE, &tight);
+            tight.rlim_cur = 30;
+            ::setrlimit(RLIMIT_FSIZE, &tight);
+            foundation::Console::Capture console;
+            for (int i = 0; i < 5; ++i)
+                Analytics::logEvent("EnhanceQualitySave");
+            ::_exit(int(console.lines().size()));
+    }
+    int status = -1;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1) << "console lines";
+    EXPECT_EQ(contentsOf(Analytics::eventLogPath()), "{\"name\": \"Earlier\"}\n");
 }
 
 } // namespace
