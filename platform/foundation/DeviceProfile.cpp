@@ -4,6 +4,7 @@
 #include "platform/foundation/CommandOutput.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/Json.h"
+#include "platform/foundation/OperatingSystemVersion.h"
 #include "platform/foundation/UserDirectories.h"
 
 #include <atomic>
@@ -69,18 +70,6 @@ std::optional<bool> parseSwitch(const std::string& text, const char* onWord, con
     return std::nullopt;
 }
 
-// "17.5", "14", "16.4.1": digits separated by single dots.
-bool isVersionText(const std::string& text) {
-    if (text.empty() || text.front() == '.' || text.back() == '.')
-        return false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == '.' ? text[i + 1] == '.' : (c < '0' || c > '9'))
-            return false;
-    }
-    return true;
-}
-
 // Each key: how to read its text into the profile; a message when the text is malformed.
 using Setter = std::function<std::optional<std::string>(DeviceProfile&, const std::string&)>;
 
@@ -124,7 +113,7 @@ const std::map<std::string, Setter, std::less<>>& setters() {
          }},
         {"system",
          [](DeviceProfile& p, const std::string& text) -> std::optional<std::string> {
-             if (!isVersionText(text))
+             if (!OperatingSystemVersion::fromText(text))
                  return "must be a version such as 17.5";
              p.systemVersion = text;
              return std::nullopt;
@@ -210,16 +199,20 @@ void applyFile(DeviceProfile& profile, const std::filesystem::path& path) {
         Console::print("Device profile: " + source + ": cannot be read; it is ignored");
         return;
     }
+    // Each value is read on its own, so that one the parser refuses costs only its key.
     std::string parseError;
-    auto json = Json::parse(text.str(), &parseError);
-    const Json::Object* members = json ? json->objectValue() : nullptr;
+    const std::string contents = text.str();
+    auto members = Json::memberTexts(contents, &parseError);
     if (!members) {
-        Console::print("Device profile: " + source + ": " + (json ? "not a JSON object" : parseError) +
-                       "; it is ignored");
+        Console::print("Device profile: " + source + ": " + parseError + "; it is ignored");
         return;
     }
-    for (const auto& [key, value] : *members) {
-        auto textValue = valueText(value);
+    for (const auto& [key, raw] : *members) {
+        std::optional<std::string> textValue;
+        if (auto value = Json::parse(raw))
+            textValue = valueText(*value);
+        else if (raw.front() != '"' && raw.front() != '[' && raw.front() != '{')
+            textValue = std::string(raw); // a number beyond range, NaN: the key's own check refuses it
         if (!textValue) {
             report(source, key, "must be a text or a number");
             continue;

@@ -10,7 +10,7 @@
 //   kind          phone | tablet
 //   width, height screen size in points (a positive number)
 //   scale         points to pixels of the device's screen (1, 2 or 3)
-//   system        system version text, "17.5"
+//   system        system version text of one to three numbers, "17.5"
 //   processor     processor index of the device-information component (an integer)
 //   consent       required | not-required   (whether the region where the user lives needs it)
 //   network       reachable | offline

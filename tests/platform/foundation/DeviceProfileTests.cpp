@@ -1,13 +1,16 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/DeviceProfile.h"
+#include "platform/foundation/OperatingSystemVersion.h"
 
 #include "support/ScopedEnvironment.h"
 #include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <tuple>
 
 using foundation::Appearance;
 using foundation::Console;
@@ -94,6 +97,8 @@ TEST_F(DeviceProfileTest, BadValuesAreReportedAndKeepTheDefault) {
         {"scale", "2.5"},       {"system", "17..5"},     {"system", "beta"},   {"processor", "-1"},
         {"processor", "1.5"},   {"consent", "maybe"},    {"network", "wifi"},  {"mail", "1"},
         {"photos", "Pictures"}, {"appearance", "sepia"}, {"tracking", "off"},  {"colour", "red"},
+        {"system", "14.8.1.1"}, {"system", "99999999999.0"}, {"system", "17."}, {"width", "1e400"},
+        {"scale", "NaN"},
     };
     for (const auto& [key, value] : bad) {
         DeviceProfile profile;
@@ -125,6 +130,39 @@ TEST_F(DeviceProfileTest, MalformedFilesAreReportedAndIgnored) {
     EXPECT_NE(lines[1].find(userFile.string()), std::string::npos) << lines[1];
     EXPECT_NE(lines[2].find("\"height\" is not key=value"), std::string::npos) << lines[2];
     EXPECT_NE(lines[3].find("\"=5\""), std::string::npos) << lines[3];
+}
+
+// One value the JSON parser refuses (beyond a double's range, NaN) costs only its key, and the
+// line names the key.
+TEST_F(DeviceProfileTest, AnUnreadableValueCostsOnlyItsKey) {
+    auto userFile = writeUserFile("{\"kind\": \"tablet\", \"width\": 1e400, \"height\": 700,\n"
+                                  " \"scale\": NaN, \"system\": \"16.0\", \"processor\": [1e400]}");
+    Console::Capture console;
+    DeviceProfile profile = DeviceProfile::load();
+    EXPECT_EQ(profile.kind, DeviceKind::tablet);
+    EXPECT_EQ(profile.width, 390);
+    EXPECT_EQ(profile.height, 700);
+    EXPECT_EQ(profile.scale, 3);
+    EXPECT_EQ(profile.systemVersion, "16.0");
+    EXPECT_EQ(profile.processorIndex, DeviceProfile{}.processorIndex);
+    auto lines = console.lines();
+    ASSERT_EQ(lines.size(), 3u) << console.text();
+    for (const char* key : {"\"processor\"", "\"scale\"", "\"width\""})
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find(userFile.string() + ": " + key) != std::string::npos;
+        })) << key << " in\n" << console.text();
+}
+
+// The system version is one to three numbers, each within an int; anything else is no version,
+// and the profile keeps its default rather than a version the availability test cannot read.
+TEST_F(DeviceProfileTest, SystemVersionsAreOneToThreeNumbers) {
+    using foundation::OperatingSystemVersion;
+    for (const char* good : {"17", "17.5", "16.4.1", "2147483647.0.0"})
+        EXPECT_TRUE(OperatingSystemVersion::fromText(good)) << good;
+    for (const char* bad : {"", "14.8.1.1", "2147483648", "17.", ".5", "1..2", "-1", "+1", "17.5b", "17 .5"})
+        EXPECT_FALSE(OperatingSystemVersion::fromText(bad)) << bad;
+    auto version = OperatingSystemVersion::fromText("16.4.1");
+    EXPECT_EQ(std::tie(version->majorVersion, version->minorVersion, version->patchVersion), std::make_tuple(16, 4, 1));
 }
 
 TEST_F(DeviceProfileTest, AFolderInPlaceOfTheFileIsIgnored) {
