@@ -42,6 +42,17 @@ std::string timeStem() {
     return text;
 }
 
+// Whether STEM has the shape timeStem() gives, "DDDD-DD-DD DD.DD.DD": a temporary file of ours.
+bool isTimeStem(std::string_view stem) {
+    constexpr std::string_view shape = "0000-00-00 00.00.00";
+    if (stem.size() != shape.size())
+        return false;
+    for (size_t i = 0; i < shape.size(); ++i)
+        if (shape[i] == '0' ? !std::isdigit(static_cast<unsigned char>(stem[i])) : stem[i] != shape[i])
+            return false;
+    return true;
+}
+
 std::string lowercaseExtension(const foundation::URL& url) {
     std::string extension = url.pathExtension();
     std::transform(extension.begin(), extension.end(), extension.begin(),
@@ -85,6 +96,7 @@ std::optional<LibraryError> ChangeTransaction::commit(const std::filesystem::pat
             std::filesystem::remove(path, ignored);
     };
     const std::string stem = timeStem();
+    NewFileWriter::removeStaleTemporaryFiles(folder, isTimeStem);
     for (auto& request : requests_) {
         for (auto& resource : request->resources()) {
             std::error_code cause;

@@ -6,11 +6,16 @@
 #include "platform/photos/AssetCreationRequest.h"
 #include "platform/photos/PhotoLibrary.h"
 
+#include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <fstream>
 #include <future>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -147,6 +152,67 @@ TEST_F(SaveTest, AFailedSaveSaysWhyAndLeavesNoFile) {
     EXPECT_FALSE(mixed.success);
     EXPECT_EQ(mixed.error->code, LibraryError::Code::invalidResource);
     EXPECT_EQ(savedEntries(), std::vector<std::string>{});
+}
+
+// A movie whose source is no regular file is refused at once: a named pipe is not waited on.
+TEST_F(SaveTest, AMovieWhoseSourceIsNoRegularFileIsRefusedAtOnce) {
+    const auto pipe = home.path() / "clip.mov";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const auto folder = home.path() / "folder.mov";
+    std::filesystem::create_directories(folder);
+    for (const auto& source : {pipe, folder}) {
+        SCOPED_TRACE(source);
+        std::promise<Outcome> promise;
+        library.performChanges(
+            [&] {
+                AssetCreationRequest::forAsset()->addResource(photos::AssetResourceType::video,
+                                                              foundation::URL::fileURL(source));
+            },
+            [&](bool success, std::optional<LibraryError> error) { promise.set_value({success, std::move(error)}); });
+        auto answer = promise.get_future();
+        if (answer.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+            // Waiting on the pipe: give it a writer, so the library's queue is freed again.
+            ::close(::open(pipe.c_str(), O_WRONLY | O_NONBLOCK));
+            FAIL() << "the save waited on the pipe";
+        }
+        auto outcome = answer.get();
+        EXPECT_FALSE(outcome.success);
+        ASSERT_TRUE(outcome.error);
+        EXPECT_EQ(outcome.error->code, LibraryError::Code::invalidResource) << outcome.error->description;
+    }
+    EXPECT_EQ(savedEntries(), std::vector<std::string>{});
+}
+
+// Temporary files that a save killed before its rename left are removed at the next save; only
+// those: a hidden file of the user's, one a save is writing now (held by its writer, or written
+// just now), and a link are left.
+TEST_F(SaveTest, TemporaryFilesOfAKilledSaveAreRemovedAtTheNextSave) {
+    const auto folder = library.savedAssetsFolder();
+    std::filesystem::create_directories(folder);
+    const auto hourAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    auto make = [&](const std::string& name, bool old) {
+        std::ofstream(folder / name) << "partial bytes";
+        if (old)
+            std::filesystem::last_write_time(folder / name, hourAgo);
+    };
+    make(".2026-12-17 04.31.07.a1B2c3", true);     // left by a killed save
+    make(".2026-12-17 04.31.08.d4E5f6", false);    // being written now
+    make(".2026-12-17 04.31.09.g7H8i9", true);     // being written, its writer holding it
+    make(".holiday.abc123", true);                 // the user's own
+    make(".2026-12-17 04.31.10.jpg", true);        // the user's own
+    std::filesystem::create_symlink(home.path() / "elsewhere", folder / ".2026-12-17 04.31.11.k1L2m3");
+    const int writer = ::open((folder / ".2026-12-17 04.31.09.g7H8i9").c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(writer, LOCK_EX), 0);
+
+    ASSERT_TRUE(saveImage(smallImage(false)).success);
+    ::close(writer);
+    auto names = savedEntries();
+    ASSERT_EQ(names.size(), 6u);
+    const std::vector<std::string> kept(names.begin(), names.begin() + 5);
+    EXPECT_EQ(kept, (std::vector<std::string>{".2026-12-17 04.31.08.d4E5f6", ".2026-12-17 04.31.09.g7H8i9",
+                                              ".2026-12-17 04.31.10.jpg", ".2026-12-17 04.31.11.k1L2m3",
+                                              ".holiday.abc123"}));
+    EXPECT_EQ(std::filesystem::path(names[5]).extension(), ".jpg");
 }
 
 TEST_F(SaveTest, RequestsOutsideAChangeBlockAreRefused) {
