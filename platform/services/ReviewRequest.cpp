@@ -110,24 +110,32 @@ bool showPrompt(const std::shared_ptr<ui::ViewController>& from) {
 } // namespace
 
 void ReviewRequest::requestReview(const std::shared_ptr<ui::WindowScene>& scene) {
-    // Counted under the file's lock, so that two copies of the program lose no request.
+    // Counted under the file's lock, so that two copies of the program lose no request. The
+    // prompt is shown outside the lock, and its time recorded under it again.
+    const std::int64_t now = secondsNow();
+    bool mayPrompt = false;
     file().update([&](foundation::Json::Object& contents) {
         Record record = recordIn(contents);
         record.requests = std::min(record.requests, std::numeric_limits<int>::max() - 1) + 1;
-        const std::int64_t now = secondsNow();
         const std::int64_t yearAgo = now - std::chrono::duration_cast<std::chrono::seconds>(year).count();
         std::erase_if(record.prompts, [yearAgo](std::int64_t time) { return time <= yearAgo; });
-
-        std::shared_ptr<ui::ViewController> from;
-        if (scene && int(record.prompts.size()) < promptsPerYear && !onScreen.lock()) {
-            for (const auto& window : scene->windows())
-                if (window->isKeyWindow() || !from)
-                    from = topmostScreen(window->rootViewController());
-        }
-        if (from && from->window() && showPrompt(from))
-            record.prompts.push_back(now);
+        mayPrompt = int(record.prompts.size()) < promptsPerYear;
         store(record, contents);
     });
+
+    std::shared_ptr<ui::ViewController> from;
+    if (scene && mayPrompt && !onScreen.lock()) {
+        for (const auto& window : scene->windows())
+            if (window->isKeyWindow() || !from)
+                from = topmostScreen(window->rootViewController());
+    }
+    if (from && from->window() && showPrompt(from)) {
+        file().update([&](foundation::Json::Object& contents) {
+            Record record = recordIn(contents);
+            record.prompts.push_back(now);
+            store(record, contents);
+        });
+    }
 }
 
 int ReviewRequest::requestCount() { return readRecord().requests; }
