@@ -1,27 +1,44 @@
 #include "engine/ImageConversions.h"
 
+#include <string>
+
+#include "engine/EngineError.h"
+
 #include "platform/graphics/BitmapContext.h"
 #include "platform/ui/ImageCanvas.h"
 #include "platform/video/PixelBufferImage.h"
 
 namespace velmira {
 
-std::shared_ptr<ui::Image> normalizedOrientation(const std::shared_ptr<ui::Image>& image) {
+namespace {
+
+EngineResult<std::shared_ptr<ui::Image>> tryNormalizedOrientation(const std::shared_ptr<ui::Image>& image) {
     if (!image || image->orientation() == ui::Image::Orientation::up)
         return image;
     gfx::Size size = image->size();
     const ui::ImageCanvas::Scope canvas(size, false, image->scale());
     if (!canvas)
-        return nullptr;
+        return EngineError("no canvas of " + std::to_string(size.width) + " x " + std::to_string(size.height));
     image->draw(gfx::Rect(0, 0, size.width, size.height));
     return canvas.image();
 }
 
-std::shared_ptr<const gfx::Bitmap> makeCGImage(video::PixelBuffer& pixelBuffer) {
+EngineResult<std::shared_ptr<const gfx::Bitmap>> tryMakeCGImage(video::PixelBuffer& pixelBuffer) {
     std::shared_ptr<const gfx::Bitmap> bitmap;
-    if (video::createImageFromPixelBuffer(pixelBuffer, bitmap) != video::kCVReturnSuccess)
-        return nullptr;
+    const video::CVReturn status = video::createImageFromPixelBuffer(pixelBuffer, bitmap);
+    if (status != video::kCVReturnSuccess)
+        return EngineError("no image of the buffer: status " + std::to_string(status));
     return bitmap;
+}
+
+} // namespace
+
+std::shared_ptr<ui::Image> normalizedOrientation(const std::shared_ptr<ui::Image>& image) {
+    return orNothing(tryNormalizedOrientation(image));
+}
+
+std::shared_ptr<const gfx::Bitmap> makeCGImage(video::PixelBuffer& pixelBuffer) {
+    return orNothing(tryMakeCGImage(pixelBuffer));
 }
 
 std::shared_ptr<ui::Image> makeImage(video::PixelBuffer& pixelBuffer) {
@@ -42,24 +59,24 @@ std::vector<uint8_t> rgbaBytes(const gfx::Bitmap& bitmap) {
 
 namespace {
 
-std::shared_ptr<const gfx::Bitmap> bitmapOfBytes(const std::vector<uint8_t>& bytes, int width, int height,
-                                                 gfx::PixelLayout layout) {
+EngineResult<std::shared_ptr<const gfx::Bitmap>> bitmapOfBytes(const std::vector<uint8_t>& bytes, int width,
+                                                               int height, gfx::PixelLayout layout) {
     if (width <= 0 || height <= 0)
-        return nullptr;
+        return EngineError("no image of " + std::to_string(width) + " x " + std::to_string(height) + " pixels");
     size_t rowBytes = size_t(width) * size_t(layout.bytesPerPixel());
     if (bytes.size() / rowBytes < size_t(height))
-        return nullptr;
+        return EngineError(std::to_string(bytes.size()) + " bytes are too few for the image");
     return gfx::Bitmap::copy(width, height, layout, bytes.data(), rowBytes);
 }
 
 } // namespace
 
 std::shared_ptr<const gfx::Bitmap> cgImageFromRGBABytes(const std::vector<uint8_t>& bytes, int width, int height) {
-    return bitmapOfBytes(bytes, width, height, gfx::PixelLayout::rgba());
+    return orNothing(bitmapOfBytes(bytes, width, height, gfx::PixelLayout::rgba()));
 }
 
 std::shared_ptr<const gfx::Bitmap> cgImageFromGrayBytes(const std::vector<uint8_t>& bytes, int width, int height) {
-    return bitmapOfBytes(bytes, width, height, gfx::PixelLayout::gray());
+    return orNothing(bitmapOfBytes(bytes, width, height, gfx::PixelLayout::gray()));
 }
 
 } // namespace velmira

@@ -3,6 +3,8 @@
 #include <limits>
 #include <string>
 
+#include "engine/EngineError.h"
+
 namespace velmira {
 
 namespace {
@@ -32,32 +34,42 @@ std::shared_ptr<ml::MultiArray> makeMultiArray(const std::vector<int>& shape, ml
     return ml::MultiArray::make(platformNumbers(shape), dataType);
 }
 
-std::shared_ptr<ml::MultiArray> squeezed(const std::shared_ptr<ml::MultiArray>& array) {
-    if (!array || array->shape().front() != 1)
-        return nullptr;
+namespace {
+
+EngineResult<std::shared_ptr<ml::MultiArray>> trySqueezed(const std::shared_ptr<ml::MultiArray>& array) {
+    if (!array)
+        return EngineError("no array to squeeze");
+    if (array->shape().front() != 1)
+        return EngineError("the leading dimension is " + std::to_string(array->shape().front()) + ", not 1");
     std::vector<int64_t> shape(array->shape().begin() + 1, array->shape().end());
     std::vector<int64_t> strides(array->strides().begin() + 1, array->strides().end());
     try {
         // The view owns nothing; holding its source keeps the storage valid for as long as it lives.
         return ml::MultiArray::make(array->dataPointer(), shape, array->dataType(), strides,
                                     [source = array](void*) {});
-    } catch (const ml::MultiArrayError&) {
-        return nullptr;
+    } catch (const ml::MultiArrayError& refusal) {
+        return EngineError(refusal.what());
     }
+}
+
+} // namespace
+
+std::shared_ptr<ml::MultiArray> squeezed(const std::shared_ptr<ml::MultiArray>& array) {
+    return orNothing(trySqueezed(array));
 }
 
 std::shared_ptr<ml::MultiArray> reshaped(const std::shared_ptr<ml::MultiArray>& array, const std::vector<int>& shape) {
     if (shape.empty())
-        throw ml::MultiArrayError("Cannot reshape to an empty shape");
+        throw EngineError("Cannot reshape to an empty shape");
     int64_t count = 1;
     for (int size : shape) {
         if (size <= 0 || count > std::numeric_limits<int64_t>::max() / size)
-            throw ml::MultiArrayError("Cannot reshape to a shape with a size of " + std::to_string(size));
+            throw EngineError("Cannot reshape to a shape with a size of " + std::to_string(size));
         count *= size;
     }
     if (count != array->count())
-        throw ml::MultiArrayError("Cannot reshape " + std::to_string(array->count()) + " elements into "
-                                  + std::to_string(count));
+        throw EngineError("Cannot reshape " + std::to_string(array->count()) + " elements into "
+                         + std::to_string(count));
     auto newShape = platformNumbers(shape);
     return ml::MultiArray::make(array->dataPointer(), newShape, array->dataType(), rowMajorStrides(newShape),
                                 [source = array](void*) {});
@@ -65,17 +77,17 @@ std::shared_ptr<ml::MultiArray> reshaped(const std::shared_ptr<ml::MultiArray>& 
 
 std::shared_ptr<ml::MultiArray> transposed(const ml::MultiArray& array, const std::vector<int>& order) {
     if (array.dataType() != ml::MultiArrayDataType::float64)
-        throw ml::MultiArrayError("Only 64-bit float arrays can be transposed");
+        throw EngineError("Only 64-bit float arrays can be transposed");
     const auto& shape = array.shape();
     size_t n = shape.size();
     if (order.size() != n)
-        throw ml::MultiArrayError("The order has " + std::to_string(order.size()) + " entries for "
-                                  + std::to_string(n) + " axes");
+        throw EngineError("The order has " + std::to_string(order.size()) + " entries for "
+                         + std::to_string(n) + " axes");
     std::vector<bool> used(n, false);
     std::vector<int> newShape(n);
     for (size_t z = 0; z < n; ++z) {
         if (order[z] < 0 || size_t(order[z]) >= n || used[size_t(order[z])])
-            throw ml::MultiArrayError("The order is not a permutation of the axes");
+            throw EngineError("The order is not a permutation of the axes");
         used[size_t(order[z])] = true;
         newShape[z] = int(shape[size_t(order[z])]);
     }

@@ -22,11 +22,11 @@ std::shared_ptr<ml::MultiArray> makeMultiArray(const std::vector<int>& shape, ml
 std::shared_ptr<ml::MultiArray> squeezed(const std::shared_ptr<ml::MultiArray>& array);
 
 // The same storage seen with a new shape (row-major strides); no element is copied and the view
-// keeps its source alive. Throws ml::MultiArrayError for an empty shape or a different count.
+// keeps its source alive. Throws EngineError for an empty shape or a different count.
 std::shared_ptr<ml::MultiArray> reshaped(const std::shared_ptr<ml::MultiArray>& array, const std::vector<int>& shape);
 
 // A new 64-bit float array with the axes in the given order: entry z of the new shape is the
-// source's size along axis order[z]. Throws ml::MultiArrayError for another data type or an
+// source's size along axis order[z]. Throws EngineError for another data type or an
 // order that is not a permutation of the source's axes.
 std::shared_ptr<ml::MultiArray> transposed(const ml::MultiArray& array, const std::vector<int>& order);
 

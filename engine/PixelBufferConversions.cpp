@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/foundation/Console.h"
+#include "engine/EngineError.h"
 #include "platform/graphics/BitmapContext.h"
 #include "platform/ui/ImageCanvas.h"
 #include "platform/video/BufferOperations.h"
@@ -32,23 +32,26 @@ video::Attributes compatibilityAttributes() {
 
 namespace {
 
+using BufferResult = EngineResult<std::shared_ptr<PixelBuffer>>;
+
 // Creates a buffer, locks it for writing and hands a bitmap context over its memory to `draw`.
 template <typename Draw>
-std::shared_ptr<PixelBuffer> drawIntoNewBuffer(int width, int height, video::OSType format,
-                                               gfx::ColorSpace colorSpace, gfx::AlphaInfo alphaInfo, Draw draw) {
+BufferResult drawIntoNewBuffer(int width, int height, video::OSType format, gfx::ColorSpace colorSpace,
+                               gfx::AlphaInfo alphaInfo, Draw draw) {
     std::shared_ptr<PixelBuffer> buffer;
-    if (PixelBuffer::create(width, height, format, bitmapAttributes(), buffer) != video::kCVReturnSuccess || !buffer)
-        return nullptr;
+    const video::CVReturn status = PixelBuffer::create(width, height, format, bitmapAttributes(), buffer);
+    if (status != video::kCVReturnSuccess || !buffer)
+        return EngineError("could not create a buffer: status " + std::to_string(status));
     video::PixelBufferLock lock(*buffer, LockFlags::none);
     if (!lock)
-        return nullptr;
+        return EngineError("could not lock the new buffer");
     // A new buffer holds whatever its memory held before: cleared, transparent parts of the
     // image come out black instead of as leftovers that change from run to run.
     std::memset(buffer->baseAddress(), 0, buffer->bytesPerRow() * size_t(height));
     auto context = gfx::BitmapContext::make(buffer->baseAddress(), width, height, 8, buffer->bytesPerRow(),
                                             colorSpace, alphaInfo);
     if (!context)
-        return nullptr;
+        return EngineError("no bitmap context over the new buffer");
     draw(*context);
     return buffer;
 }
@@ -59,13 +62,13 @@ int truncated(double points) { return points >= 0 && points < 1e9 ? int(points) 
 
 std::shared_ptr<PixelBuffer> makePixelBuffer(const ui::Image& image, int width, int height, video::OSType format,
                                              gfx::ColorSpace colorSpace, gfx::AlphaInfo alphaInfo) {
-    return drawIntoNewBuffer(width, height, format, colorSpace, alphaInfo, [&](gfx::BitmapContext& context) {
+    return orNothing(drawIntoNewBuffer(width, height, format, colorSpace, alphaInfo, [&](gfx::BitmapContext& context) {
         const ui::ImageCanvas::ContextScope current(std::shared_ptr<gfx::BitmapContext>(&context, [](gfx::BitmapContext*) {}));
         // The image draws top-down: flip so that its top row lands in the buffer's first row.
         context.translateBy(0, height);
         context.scaleBy(1, -1);
         image.draw(gfx::Rect(0, 0, width, height));
-    });
+    }));
 }
 
 std::shared_ptr<PixelBuffer> pixelBuffer(const ui::Image& image) {
@@ -90,10 +93,10 @@ std::shared_ptr<PixelBuffer> pixelBufferGray(const ui::Image& image, int width, 
 
 std::shared_ptr<PixelBuffer> makePixelBuffer(const gfx::Bitmap& bitmap, int width, int height, video::OSType format,
                                              gfx::ColorSpace colorSpace, gfx::AlphaInfo alphaInfo) {
-    return drawIntoNewBuffer(width, height, format, colorSpace, alphaInfo, [&](gfx::BitmapContext& context) {
+    return orNothing(drawIntoNewBuffer(width, height, format, colorSpace, alphaInfo, [&](gfx::BitmapContext& context) {
         // The graphics library's own drawing already puts the top row first.
         context.drawImage(bitmap, gfx::Rect(0, 0, width, height));
-    });
+    }));
 }
 
 std::shared_ptr<PixelBuffer> pixelBuffer(const gfx::Bitmap& bitmap) {
@@ -114,60 +117,46 @@ std::shared_ptr<PixelBuffer> pixelBufferGray(const gfx::Bitmap& bitmap, int widt
                            gfx::kCGImageAlphaNone);
 }
 
-std::shared_ptr<PixelBuffer> createPixelBuffer(int width, int height, video::OSType pixelFormat) {
+namespace {
+
+BufferResult tryCreatePixelBuffer(int width, int height, video::OSType pixelFormat) {
     std::shared_ptr<PixelBuffer> buffer;
     video::CVReturn status = PixelBuffer::create(width, height, pixelFormat, compatibilityAttributes(), buffer);
-    if (status != video::kCVReturnSuccess) {
-        foundation::Console::print("Error: could not create pixel buffer " + std::to_string(status));
-        return nullptr;
-    }
+    if (status != video::kCVReturnSuccess)
+        return EngineError::printed("Error: could not create pixel buffer " + std::to_string(status));
     return buffer;
 }
 
-std::shared_ptr<PixelBuffer> createPixelBuffer(int width, int height) {
-    return createPixelBuffer(width, height, video::kCVPixelFormatType_32BGRA);
-}
-
-std::shared_ptr<PixelBuffer> createPixelBufferWithBytes(int width, int height, video::OSType pixelFormat) {
+BufferResult tryCreatePixelBufferWithBytes(int width, int height, video::OSType pixelFormat) {
     size_t rowBytes = width > 0 ? 4 * size_t(width) : 0;
     void* memory = nullptr;
     if (width > 0 && height > 0) {
         memory = std::malloc(size_t(height) * rowBytes);
-        if (!memory) {
-            foundation::Console::print("Error: out of memory");
-            return nullptr;
-        }
+        if (!memory)
+            return EngineError::printed("Error: out of memory");
     }
     std::shared_ptr<PixelBuffer> buffer;
     video::CVReturn status = PixelBuffer::createWithBytes(
         width, height, pixelFormat, memory, rowBytes, [](void* base) { std::free(base); }, {}, buffer);
     if (status != video::kCVReturnSuccess) {
-        foundation::Console::print("Error: could not create new pixel buffer");
         std::free(memory);
-        return nullptr;
+        return EngineError::printed("Error: could not create new pixel buffer");
     }
     return buffer;
 }
 
-void resizePixelBuffer(PixelBuffer& source, PixelBuffer& destination, int cropX, int cropY, int cropWidth,
-                       int cropHeight, int scaleWidth, int scaleHeight) {
-    using foundation::Console;
+EngineResult<Done> tryResizePixelBuffer(PixelBuffer& source, PixelBuffer& destination, int cropX, int cropY,
+                                        int cropWidth, int cropHeight, int scaleWidth, int scaleHeight) {
     video::PixelBufferLock sourceLock(source, LockFlags::readOnly);
-    if (!sourceLock) {
-        Console::print("Error: could not lock source pixel buffer");
-        return;
-    }
+    if (!sourceLock)
+        return EngineError::printed("Error: could not lock source pixel buffer");
     video::PixelBufferLock destinationLock(destination, LockFlags::none);
-    if (!destinationLock) {
-        Console::print("Error: could not lock destination pixel buffer");
-        return;
-    }
+    if (!destinationLock)
+        return EngineError::printed("Error: could not lock destination pixel buffer");
     auto* sourceBase = static_cast<uint8_t*>(source.baseAddress());
     auto* destinationBase = static_cast<uint8_t*>(destination.baseAddress());
-    if (!sourceBase || !destinationBase) {
-        Console::print("Error: could not get pixel buffer base address");
-        return;
-    }
+    if (!sourceBase || !destinationBase)
+        return EngineError::printed("Error: could not get pixel buffer base address");
     // The regions must lie inside their buffers: a caller's slip must not read or write past them.
     video::ImageError error = video::kvImageNoError;
     bool fourBytes = PixelBuffer::bytesPerPixel(source.pixelFormatType()) == 4
@@ -184,7 +173,27 @@ void resizePixelBuffer(PixelBuffer& source, PixelBuffer& destination, int cropX,
         error = video::scaleARGB8888(from, to, nullptr, video::kvImageNoFlags);
     }
     if (error != video::kvImageNoError)
-        Console::print("Error: " + std::to_string(error));
+        return EngineError::printed("Error: " + std::to_string(error));
+    return Done{};
+}
+
+} // namespace
+
+std::shared_ptr<PixelBuffer> createPixelBuffer(int width, int height, video::OSType pixelFormat) {
+    return orNothing(tryCreatePixelBuffer(width, height, pixelFormat));
+}
+
+std::shared_ptr<PixelBuffer> createPixelBuffer(int width, int height) {
+    return createPixelBuffer(width, height, video::kCVPixelFormatType_32BGRA);
+}
+
+std::shared_ptr<PixelBuffer> createPixelBufferWithBytes(int width, int height, video::OSType pixelFormat) {
+    return orNothing(tryCreatePixelBufferWithBytes(width, height, pixelFormat));
+}
+
+void resizePixelBuffer(PixelBuffer& source, PixelBuffer& destination, int cropX, int cropY, int cropWidth,
+                       int cropHeight, int scaleWidth, int scaleHeight) {
+    orNothing(tryResizePixelBuffer(source, destination, cropX, cropY, cropWidth, cropHeight, scaleWidth, scaleHeight));
 }
 
 void resizePixelBuffer(PixelBuffer& source, PixelBuffer& destination, int width, int height) {
@@ -207,21 +216,23 @@ std::shared_ptr<PixelBuffer> resizePixelBuffer(PixelBuffer& source, int width, i
 
 std::shared_ptr<PixelBuffer> deepCopy(PixelBuffer& source) { return deepCopy(source, compatibilityAttributes()); }
 
-std::shared_ptr<PixelBuffer> deepCopy(PixelBuffer& source, const video::Attributes& attributes) {
+namespace {
+
+BufferResult tryDeepCopy(PixelBuffer& source, const video::Attributes& attributes) {
     video::PixelBufferLock sourceLock(source, LockFlags::readOnly);
     if (!sourceLock)
-        return nullptr;
+        return EngineError("could not lock the source");
     video::Attributes merged = source.attachments(video::AttachmentMode::shouldPropagate);
     for (auto& [key, value] : attributes)
         merged[key] = value;
     std::shared_ptr<PixelBuffer> copy;
-    if (PixelBuffer::create(source.width(), source.height(), source.pixelFormatType(), merged, copy)
-            != video::kCVReturnSuccess
-        || !copy)
-        return nullptr;
+    const video::CVReturn status =
+        PixelBuffer::create(source.width(), source.height(), source.pixelFormatType(), merged, copy);
+    if (status != video::kCVReturnSuccess || !copy)
+        return EngineError("could not create the copy: status " + std::to_string(status));
     video::PixelBufferLock copyLock(*copy, LockFlags::none);
     if (!copyLock)
-        return nullptr;
+        return EngineError("could not lock the copy");
     auto copyRows = [](const uint8_t* from, size_t fromRowBytes, uint8_t* to, size_t toRowBytes, int rows) {
         size_t length = std::min(fromRowBytes, toRowBytes);
         for (int y = 0; y < rows; ++y)
@@ -242,6 +253,12 @@ std::shared_ptr<PixelBuffer> deepCopy(PixelBuffer& source, const video::Attribut
             copyRows(from, source.bytesPerRow(), to, copy->bytesPerRow(), source.height());
     }
     return copy;
+}
+
+} // namespace
+
+std::shared_ptr<PixelBuffer> deepCopy(PixelBuffer& source, const video::Attributes& attributes) {
+    return orNothing(tryDeepCopy(source, attributes));
 }
 
 } // namespace velmira

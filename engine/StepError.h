@@ -15,6 +15,8 @@
 //
 // Outside runStep() an exception reaches the completion as it is: the model runtime's ml::Error
 // keeps its code and description.
+#include "engine/EngineError.h"
+
 #include <exception>
 #include <system_error>
 #include <type_traits>
@@ -36,6 +38,17 @@ Value required(Value value, ErrorEnum error) {
     if (!value)
         throw StepError(error);
     return value;
+}
+
+// The value of RESULT, or a StepError of ERROR for its failure (printing the failure's console
+// line when it has one).
+template <class Value, class ErrorEnum>
+Value required(EngineResult<Value> result, ErrorEnum error) {
+    if (!result.ok()) {
+        printFailure(result.error());
+        throw StepError(error);
+    }
+    return std::move(result.value());
 }
 
 // Runs one step that fails as ERROR: what BODY returns, or a StepError of ERROR for anything it

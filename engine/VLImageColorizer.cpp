@@ -1,5 +1,6 @@
 #include "engine/VLImageColorizer.h"
 
+#include "engine/EngineError.h"
 #include "engine/MultiArrayImage.h"
 #include "engine/MultiArrayShapes.h"
 #include "engine/PixelBufferConversions.h"
@@ -66,10 +67,14 @@ std::error_code make_error_code(ColorizerError error) {
     return category.code(error);
 }
 
-std::optional<TileGrid> tiles(const ui::Image& image, double width, double height) {
+namespace {
+
+EngineResult<TileGrid> tryTiles(const ui::Image& image, double width, double height) {
     const auto& bitmap = image.bitmap();
-    if (!bitmap || !(width > 0) || !(height > 0))
-        return std::nullopt;
+    if (!bitmap)
+        return EngineError("the image has no bitmap");
+    if (!(width > 0) || !(height > 0))
+        return EngineError("tiles must have a size");
     const gfx::Size size = image.size();
     const int rows = int(std::ceil(size.height / height));
     const int columns = int(std::ceil(size.width / width));
@@ -79,24 +84,24 @@ std::optional<TileGrid> tiles(const ui::Image& image, double width, double heigh
         for (int c = 0; c < columns; ++c) {
             auto tile = bitmap->cropping(gfx::Rect{c * width, r * height, width, height});
             if (!tile)
-                return std::nullopt;
+                return EngineError("the crop of tile " + std::to_string(r) + ", " + std::to_string(c) + " failed");
             grid[r].push_back(ui::Image::make(std::move(tile), 1));
         }
     }
     return grid;
 }
 
-std::shared_ptr<ui::Image> mergeTiles(const TileGrid& grid, double width, double height) {
+EngineResult<std::shared_ptr<ui::Image>> tryMergeTiles(const TileGrid& grid, double width, double height) {
     if (grid.empty() || grid.front().empty())
-        return nullptr;
+        return EngineError("no tiles to merge");
     const size_t columns = grid.front().size();
     for (const auto& row : grid)
         if (row.size() < columns)
-            return nullptr;
+            return EngineError("a row is shorter than the first");
     const gfx::Size first = grid.front().front()->size();
     const ui::ImageCanvas::Scope canvas({width, height}, false, 1);
     if (!canvas)
-        return nullptr;
+        return EngineError("no canvas of " + std::to_string(width) + " x " + std::to_string(height));
     for (size_t r = 0; r < grid.size(); ++r)
         for (size_t c = 0; c < columns; ++c) {
             const auto& tile = *grid[r][c];
@@ -106,20 +111,20 @@ std::shared_ptr<ui::Image> mergeTiles(const TileGrid& grid, double width, double
     return canvas.image();
 }
 
-std::shared_ptr<ui::Image> redrawnRGBA(const ui::Image& image) {
+EngineResult<std::shared_ptr<ui::Image>> tryRedrawnRGBA(const ui::Image& image) {
     if (!image.bitmap())
-        return nullptr;
+        return EngineError("the image has no bitmap");
     const gfx::Size size = image.size();
     const int width = int(size.width), height = int(size.height);
     if (width <= 0 || height <= 0 || width > gfx::Bitmap::maxDimension || height > gfx::Bitmap::maxDimension)
-        return nullptr;
+        return EngineError("no bitmap of " + std::to_string(width) + " x " + std::to_string(height) + " pixels");
     // The context draws into memory that the bitmap then keeps: no copy of a photo-sized bitmap.
     const size_t bytesPerRow = 4 * size_t(width);
     const auto pixels = std::make_shared<uint8_t[]>(bytesPerRow * size_t(height)); // cleared
     auto context = gfx::BitmapContext::make(pixels.get(), width, height, 8, bytesPerRow, gfx::ColorSpace::deviceRGB,
                                             gfx::kCGImageAlphaPremultipliedLast);
     if (!context)
-        return nullptr;
+        return EngineError("no bitmap context");
     // Drawn top-down through the image, so that a photo stored sideways comes out upright.
     context->translateBy(0, height);
     context->scaleBy(1, -1);
@@ -129,6 +134,18 @@ std::shared_ptr<ui::Image> redrawnRGBA(const ui::Image& image) {
                                           std::shared_ptr<const uint8_t>(pixels, pixels.get()), bytesPerRow);
     return ui::Image::make(image.bitmap()->layout().hasAlpha() ? bitmap : markedOpaque(bitmap), 1);
 }
+
+} // namespace
+
+std::optional<TileGrid> tiles(const ui::Image& image, double width, double height) {
+    return orNoValue(tryTiles(image, width, height));
+}
+
+std::shared_ptr<ui::Image> mergeTiles(const TileGrid& grid, double width, double height) {
+    return orNothing(tryMergeTiles(grid, width, height));
+}
+
+std::shared_ptr<ui::Image> redrawnRGBA(const ui::Image& image) { return orNothing(tryRedrawnRGBA(image)); }
 
 void VLImageColorizer::colorizeImage(std::shared_ptr<const ui::Image> image, ProcessorCompletion<ui::Image> completion) {
     runOnProcessingQueue<ui::Image>(

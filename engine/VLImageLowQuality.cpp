@@ -1,5 +1,6 @@
 #include "engine/VLImageLowQuality.h"
 
+#include "engine/EngineError.h"
 #include "engine/ImageFilterHelpers.h"
 
 #include "platform/filters/Context.h"
@@ -26,6 +27,21 @@ std::shared_ptr<const filters::Image> upright(std::shared_ptr<const filters::Ima
     return source->transformed(
         gfx::AffineTransform::translation(-extent.minX(), -extent.minY())
             .concatenating(gfx::displayTransform(photo.orientation(), extent.width(), extent.height())));
+}
+
+EngineResult<std::shared_ptr<const filters::Image>> tryGaussianBlur(const std::shared_ptr<const filters::Image>& image,
+                                                                    double radius) {
+    auto clamped = image->clampedToExtent();
+    auto blur = filters::Filter::make("CIGaussianBlur");
+    if (!blur)
+        return EngineError("no filter CIGaussianBlur");
+    blur->setDefaults();
+    blur->setValue(filters::kCIInputRadiusKey, radius);
+    blur->setValue(filters::kCIInputImageKey, clamped);
+    auto blurred = blur->outputImage();
+    if (!blurred)
+        return EngineError("CIGaussianBlur gave no output");
+    return blurred->cropped(image->extent());
 }
 
 } // namespace
@@ -99,17 +115,7 @@ std::shared_ptr<const filters::Image> VLImageLowQuality::addColorNoise(const std
 
 std::shared_ptr<const filters::Image> VLImageLowQuality::gaussianBlur(const std::shared_ptr<const filters::Image>& image,
                                                                       double radius) {
-    auto clamped = image->clampedToExtent();
-    auto blur = filters::Filter::make("CIGaussianBlur");
-    if (!blur)
-        return nullptr;
-    blur->setDefaults();
-    blur->setValue(filters::kCIInputRadiusKey, radius);
-    blur->setValue("inputImage", clamped);
-    auto blurred = blur->outputImage();
-    if (!blurred)
-        return nullptr;
-    return blurred->cropped(image->extent());
+    return orNothing(tryGaussianBlur(image, radius));
 }
 
 } // namespace velmira

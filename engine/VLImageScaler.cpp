@@ -16,14 +16,16 @@ namespace velmira {
 
 namespace {
 
-// Draws IMAGE stretched over a new canvas of SIZE points at scale 1. Nothing when no canvas can
-// be made or it yields no image.
-std::shared_ptr<ui::Image> redrawn(const ui::Image& image, gfx::Size size) {
+// Draws IMAGE stretched over a new canvas of SIZE points at scale 1.
+EngineResult<std::shared_ptr<ui::Image>> redrawn(const ui::Image& image, gfx::Size size) {
     const ui::ImageCanvas::Scope canvas(size, false, 1.0);
     if (!canvas)
-        return nullptr;
+        return EngineError("no canvas of " + std::to_string(size.width) + " x " + std::to_string(size.height));
     image.draw(gfx::Rect{0, 0, size.width, size.height});
-    return canvas.image();
+    auto result = canvas.image();
+    if (!result)
+        return EngineError("the canvas gave no image");
+    return result;
 }
 
 // Loads MODEL for this one prediction and reads its "activation_out" image. The model's own

@@ -94,8 +94,8 @@ void writeRow(const float* __restrict in, std::uint8_t* __restrict out, int widt
 
 } // namespace
 
-bool Context::renderTiles(const Node& node, const Region& region,
-                          const std::function<void(const Region&, const Tile&)>& sink) const {
+std::exception_ptr Context::renderTiles(const Node& node, const Region& region,
+                                        const std::function<void(const Region&, const Tile&)>& sink) const {
     const int tileWidth = std::max(options_.tileWidth, 1), tileHeight = std::max(options_.tileHeight, 1);
     const int columns = (region.width + tileWidth - 1) / tileWidth;
     const int rows = (region.height + tileHeight - 1) / tileHeight;
@@ -105,6 +105,7 @@ bool Context::renderTiles(const Node& node, const Region& region,
     const int threads = cores.cores();
 
     std::atomic<bool> failed{false};
+    std::exception_ptr firstFailure; // written once, by the tile that set `failed`
     pool.parallelFor(columns * rows, threads, [&](int t) {
         if (failed)
             return;
@@ -118,10 +119,11 @@ bool Context::renderTiles(const Node& node, const Region& region,
             node.render(tile, pixels, scratch);
             sink(tile, pixels);
         } catch (...) {
-            failed = true;
+            if (!failed.exchange(true))
+                firstFailure = std::current_exception();
         }
     });
-    return !failed;
+    return firstFailure;
 }
 
 std::optional<Pixels> Context::renderPixels(const Image& image, const gfx::Rect& rect) const {
@@ -130,12 +132,12 @@ std::optional<Pixels> Context::renderPixels(const Image& image, const gfx::Rect&
         return std::nullopt;
     Pixels pixels(region.width, region.height);
     Tile all = pixels.tile();
-    bool done = renderTiles(*image.node(), region, [&](const Region& tile, const Tile& source) {
+    const std::exception_ptr failure = renderTiles(*image.node(), region, [&](const Region& tile, const Tile& source) {
         Tile target = all.sub(tile.x - region.x, tile.y - region.y, tile.width, tile.height);
         for (int y = 0; y < tile.height; ++y)
             std::copy_n(source.row(y), 4 * tile.width, target.row(y));
     });
-    if (!done)
+    if (failure)
         return std::nullopt;
     return pixels;
 }
@@ -148,13 +150,13 @@ std::shared_ptr<const gfx::Bitmap> Context::createBitmap(const Image& image, con
     std::shared_ptr<std::uint8_t> storage = allocatePixels(bytesPerRow * region.height);
     if (!storage)
         return nullptr;
-    bool done = renderTiles(*image.node(), region, [&](const Region& tile, const Tile& source) {
+    const std::exception_ptr failure = renderTiles(*image.node(), region, [&](const Region& tile, const Tile& source) {
         for (int y = 0; y < tile.height; ++y) {
             std::uint8_t* row = storage.get() + (tile.y - region.y + y) * bytesPerRow + 4 * (tile.x - region.x);
             writeRow(source.row(y), row, tile.width);
         }
     });
-    if (!done)
+    if (failure)
         return nullptr;
     return gfx::Bitmap::wrap(region.width, region.height, gfx::PixelLayout::rgba(), std::move(storage), bytesPerRow);
 }

@@ -1,6 +1,8 @@
 // Views of multi-arrays: squeeze, reshape, transpose, and arrays over existing storage.
 #include "engine/MultiArrayShapes.h"
 
+#include "engine/EngineError.h"
+
 #include <gtest/gtest.h>
 
 #include <numeric>
@@ -56,9 +58,9 @@ TEST(Reshaped, SharesMemoryWithRowMajorStrides) {
     EXPECT_EQ(view->strides(), (std::vector<int64_t>{2, 1}));
     EXPECT_EQ(view->dataPointer(), array->dataPointer());
     EXPECT_EQ(view->value({2, 1}), 5);
-    EXPECT_THROW(reshaped(array, {4, 2}), ml::MultiArrayError);
-    EXPECT_THROW(reshaped(array, {}), ml::MultiArrayError);
-    EXPECT_THROW(reshaped(array, {-2, -3}), ml::MultiArrayError);
+    EXPECT_THROW(reshaped(array, {4, 2}), EngineError);
+    EXPECT_THROW(reshaped(array, {}), EngineError);
+    EXPECT_THROW(reshaped(array, {-2, -3}), EngineError);
 }
 
 TEST(Transposed, SwapsAxesOfDoubleArraysAndRefusesTheRest) {
@@ -79,10 +81,10 @@ TEST(Transposed, SwapsAxesOfDoubleArraysAndRefusesTheRest) {
     ASSERT_EQ(moved->shape(), (std::vector<int64_t>{4, 2, 3}));
     EXPECT_EQ(moved->value({3, 1, 2}), cube->value({1, 2, 3}));
 
-    EXPECT_THROW(transposed(*makeMultiArray({2, 3}, MultiArrayDataType::float32), {1, 0}), ml::MultiArrayError);
-    EXPECT_THROW(transposed(*array, {0}), ml::MultiArrayError);
-    EXPECT_THROW(transposed(*array, {0, 2}), ml::MultiArrayError);
-    EXPECT_THROW(transposed(*array, {1, 1}), ml::MultiArrayError);
+    EXPECT_THROW(transposed(*makeMultiArray({2, 3}, MultiArrayDataType::float32), {1, 0}), EngineError);
+    EXPECT_THROW(transposed(*array, {0}), EngineError);
+    EXPECT_THROW(transposed(*array, {0, 2}), EngineError);
+    EXPECT_THROW(transposed(*array, {1, 1}), EngineError);
 }
 
 } // namespace velmira
