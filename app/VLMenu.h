@@ -19,7 +19,7 @@ public:
 
     constexpr VLMenu(Case value) : value_(value) {}
     // The case for 0, 1 or 2; nothing for any other integer.
-    static std::optional<VLMenu> fromRawValue(int rawValue);
+    [[nodiscard]] static std::optional<VLMenu> fromRawValue(int rawValue);
 
     constexpr int rawValue() const { return value_; }
     constexpr operator Case() const { return value_; } // comparisons and switch
@@ -29,7 +29,7 @@ public:
     // Encoded as the bare raw value (a single JSON number, no key); decoding anything but one
     // of the three integers fails.
     foundation::Json encoded() const { return foundation::Json(rawValue()); }
-    static std::optional<VLMenu> decoded(const foundation::Json& value);
+    [[nodiscard]] static std::optional<VLMenu> decoded(const foundation::Json& value);
 
 private:
     Case value_;

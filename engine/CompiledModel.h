@@ -17,7 +17,7 @@ namespace velmira {
 class CompiledModel {
 public:
     // The location of NAME.mlmodelc in the application bundle, or nothing when it has none.
-    static std::optional<std::filesystem::path> urlOfModel(const std::string& name);
+    [[nodiscard]] static std::optional<std::filesystem::path> urlOfModel(const std::string& name);
 
     // The loaded model, set once by the constructor.
     const std::shared_ptr<ml::Model> model;

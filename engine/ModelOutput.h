@@ -12,7 +12,7 @@ public:
     explicit ModelOutput(std::shared_ptr<ml::FeatureProvider> provider) : provider(std::move(provider)) {}
 
     std::set<std::string> featureNames() const override { return provider->featureNames(); }
-    std::optional<ml::FeatureValue> featureValue(const std::string& name) const override {
+    [[nodiscard]] std::optional<ml::FeatureValue> featureValue(const std::string& name) const override {
         return provider->featureValue(name);
     }
 

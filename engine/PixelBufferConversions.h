@@ -19,33 +19,33 @@ video::Attributes bitmapAttributes();
 video::Attributes compatibilityAttributes();
 
 // Draws the image, orientation applied and stretched, into a new buffer of the given size.
-std::shared_ptr<video::PixelBuffer> makePixelBuffer(const ui::Image& image, int width, int height,
+[[nodiscard]] std::shared_ptr<video::PixelBuffer> makePixelBuffer(const ui::Image& image, int width, int height,
                                                     video::OSType format, gfx::ColorSpace colorSpace,
                                                     gfx::AlphaInfo alphaInfo);
 // 32ARGB of the image's point size (each side truncated to a whole number).
-std::shared_ptr<video::PixelBuffer> pixelBuffer(const ui::Image& image);
-std::shared_ptr<video::PixelBuffer> pixelBuffer(const ui::Image& image, int width, int height);
+[[nodiscard]] std::shared_ptr<video::PixelBuffer> pixelBuffer(const ui::Image& image);
+[[nodiscard]] std::shared_ptr<video::PixelBuffer> pixelBuffer(const ui::Image& image, int width, int height);
 // OneComponent8 grey.
-std::shared_ptr<video::PixelBuffer> pixelBufferGray(const ui::Image& image);
-std::shared_ptr<video::PixelBuffer> pixelBufferGray(const ui::Image& image, int width, int height);
+[[nodiscard]] std::shared_ptr<video::PixelBuffer> pixelBufferGray(const ui::Image& image);
+[[nodiscard]] std::shared_ptr<video::PixelBuffer> pixelBufferGray(const ui::Image& image, int width, int height);
 
 // The same for a bitmap; without a size, its pixel size.
-std::shared_ptr<video::PixelBuffer> makePixelBuffer(const gfx::Bitmap& bitmap, int width, int height,
+[[nodiscard]] std::shared_ptr<video::PixelBuffer> makePixelBuffer(const gfx::Bitmap& bitmap, int width, int height,
                                                     video::OSType format, gfx::ColorSpace colorSpace,
                                                     gfx::AlphaInfo alphaInfo);
-std::shared_ptr<video::PixelBuffer> pixelBuffer(const gfx::Bitmap& bitmap);
-std::shared_ptr<video::PixelBuffer> pixelBuffer(const gfx::Bitmap& bitmap, int width, int height);
-std::shared_ptr<video::PixelBuffer> pixelBufferGray(const gfx::Bitmap& bitmap);
-std::shared_ptr<video::PixelBuffer> pixelBufferGray(const gfx::Bitmap& bitmap, int width, int height);
+[[nodiscard]] std::shared_ptr<video::PixelBuffer> pixelBuffer(const gfx::Bitmap& bitmap);
+[[nodiscard]] std::shared_ptr<video::PixelBuffer> pixelBuffer(const gfx::Bitmap& bitmap, int width, int height);
+[[nodiscard]] std::shared_ptr<video::PixelBuffer> pixelBufferGray(const gfx::Bitmap& bitmap);
+[[nodiscard]] std::shared_ptr<video::PixelBuffer> pixelBufferGray(const gfx::Bitmap& bitmap, int width, int height);
 
 // A new buffer with compatibilityAttributes(), pixels not initialised. Prints
 // "Error: could not create pixel buffer <status>" on failure.
-std::shared_ptr<video::PixelBuffer> createPixelBuffer(int width, int height, video::OSType pixelFormat);
+[[nodiscard]] std::shared_ptr<video::PixelBuffer> createPixelBuffer(int width, int height, video::OSType pixelFormat);
 // 32BGRA.
-std::shared_ptr<video::PixelBuffer> createPixelBuffer(int width, int height);
+[[nodiscard]] std::shared_ptr<video::PixelBuffer> createPixelBuffer(int width, int height);
 // A buffer over newly allocated memory of rows 4 x width bytes (whatever the format), freed with
 // the buffer. Prints "Error: out of memory" or "Error: could not create new pixel buffer".
-std::shared_ptr<video::PixelBuffer> createPixelBufferWithBytes(int width, int height, video::OSType pixelFormat);
+[[nodiscard]] std::shared_ptr<video::PixelBuffer> createPixelBufferWithBytes(int width, int height, video::OSType pixelFormat);
 
 // Scales the crop rectangle of the source into the top-left scaleWidth x scaleHeight pixels of
 // the destination. Both buffers have 4 bytes per pixel. Failures print their console line and
@@ -57,13 +57,13 @@ void resizePixelBuffer(video::PixelBuffer& source, video::PixelBuffer& destinati
 void resizePixelBuffer(video::PixelBuffer& source, video::PixelBuffer& destination, int width, int height);
 // Into a new buffer of the scaled size and the source's format, carrying the source's
 // propagating attachments; the buffer comes back also when the scaling printed a failure.
-std::shared_ptr<video::PixelBuffer> resizePixelBuffer(video::PixelBuffer& source, int cropX, int cropY,
+[[nodiscard]] std::shared_ptr<video::PixelBuffer> resizePixelBuffer(video::PixelBuffer& source, int cropX, int cropY,
                                                       int cropWidth, int cropHeight, int scaleWidth, int scaleHeight);
-std::shared_ptr<video::PixelBuffer> resizePixelBuffer(video::PixelBuffer& source, int width, int height);
+[[nodiscard]] std::shared_ptr<video::PixelBuffer> resizePixelBuffer(video::PixelBuffer& source, int width, int height);
 
 // A new buffer of the same size and format with the same pixels. Its attributes are the
 // source's propagating attachments with the given attributes merged over them.
-std::shared_ptr<video::PixelBuffer> deepCopy(video::PixelBuffer& source);
-std::shared_ptr<video::PixelBuffer> deepCopy(video::PixelBuffer& source, const video::Attributes& attributes);
+[[nodiscard]] std::shared_ptr<video::PixelBuffer> deepCopy(video::PixelBuffer& source);
+[[nodiscard]] std::shared_ptr<video::PixelBuffer> deepCopy(video::PixelBuffer& source, const video::Attributes& attributes);
 
 } // namespace velmira

@@ -41,7 +41,7 @@ enum class ProcessorFailure {
     unexpectedException = 1, // the body threw something that is not a std::system_error
     noImage,                 // the body reported success without an image
 };
-std::error_code make_error_code(ProcessorFailure failure);
+[[nodiscard]] std::error_code make_error_code(ProcessorFailure failure);
 } // namespace velmira
 template <>
 struct std::is_error_code_enum<velmira::ProcessorFailure> : std::true_type {};
@@ -98,7 +98,7 @@ using ProcessorCompletion = std::function<void(ProcessorResult<Image>)>;
 // runtime's ml::Error) keeps its code and text; running out of memory is errc::not_enough_memory;
 // anything else is ProcessorFailure::unexpectedException. Never throws.
 template <class Image, class Body>
-ProcessorResult<Image> guardedResult(Body&& body) {
+[[nodiscard]] ProcessorResult<Image> guardedResult(Body&& body) {
     try {
         if constexpr (std::is_convertible_v<std::invoke_result_t<Body&>, ProcessorResult<Image>>)
             return body();

@@ -30,7 +30,7 @@ namespace velmira {
 
 enum class ColorizerError : int { preprocessFailure = 0, postprocessFailure = 1 };
 // Category "ColorizerError"; a code's message is the case name ("preprocessFailure").
-std::error_code make_error_code(ColorizerError error);
+[[nodiscard]] std::error_code make_error_code(ColorizerError error);
 } // namespace velmira
 template <>
 struct std::is_error_code_enum<velmira::ColorizerError> : std::true_type {};
@@ -43,15 +43,15 @@ using TileGrid = std::vector<std::vector<std::shared_ptr<ui::Image>>>;
 // rows of ceil(W / WIDTH) tiles (W, H its point size); the last column and row keep only what
 // lies inside the image. Each tile shares the image's pixels and is at scale 1. Nothing when the
 // image has no bitmap or a tile would lie outside it.
-std::optional<TileGrid> tiles(const ui::Image& image, double width, double height);
+[[nodiscard]] std::optional<TileGrid> tiles(const ui::Image& image, double width, double height);
 // The tiles drawn at their own sizes on a transparent WIDTH x HEIGHT canvas at scale 1, tile
 // (r, c) with its top-left corner at (w00 x c, h00 x r), where w00 x h00 is the size of tile
 // (0, 0). Nothing for an empty grid or first row, a row shorter than the first, or no canvas.
-std::shared_ptr<ui::Image> mergeTiles(const TileGrid& grid, double width, double height);
+[[nodiscard]] std::shared_ptr<ui::Image> mergeTiles(const TileGrid& grid, double width, double height);
 // The image, upright, redrawn into an 8-bit RGBA (premultiplied, last) bitmap of its point size
 // (each side truncated), at scale 1. Nothing when it has no bitmap or no such bitmap can be made
 // (a zero side, for instance).
-std::shared_ptr<ui::Image> redrawnRGBA(const ui::Image& image);
+[[nodiscard]] std::shared_ptr<ui::Image> redrawnRGBA(const ui::Image& image);
 
 class VLImageColorizer : public std::enable_shared_from_this<VLImageColorizer> {
 public:
@@ -60,7 +60,7 @@ public:
     void colorizeImage(std::shared_ptr<const ui::Image> image, ProcessorCompletion<ui::Image> completion);
 
     // The whole pipeline, synchronous. Throws a StepError of a ColorizerError, or the core's ml::Error.
-    std::shared_ptr<ui::Image> colorize(const ui::Image& image);
+    [[nodiscard]] std::shared_ptr<ui::Image> colorize(const ui::Image& image);
 
     // The steps of colorize(), each throwing a StepError of the one ColorizerError named.
     struct Preprocessed {
@@ -74,7 +74,7 @@ public:
     TileGrid upscaleSmallResult(const std::shared_ptr<ml::MultiArray>& array, double width, double height);
     // The tail on each pair of tiles, the results merged on a WIDTH x HEIGHT canvas;
     // postprocessFailure.
-    std::shared_ptr<ui::Image> colorizeTiles(const TileGrid& sourceTiles, const TileGrid& colourTiles, double width,
+    [[nodiscard]] std::shared_ptr<ui::Image> colorizeTiles(const TileGrid& sourceTiles, const TileGrid& colourTiles, double width,
                                              double height);
 };
 

@@ -32,15 +32,15 @@ public:
     // The synchronous chain: noise, blur, one render; an image at scale 1, upright, of the photo's
     // upright pixel size. The photo itself when it has no filter image, the blur cannot be made
     // or the render gives no bitmap.
-    std::shared_ptr<ui::Image> degrade(const std::shared_ptr<const ui::Image>& image);
+    [[nodiscard]] std::shared_ptr<ui::Image> degrade(const std::shared_ptr<const ui::Image>& image);
 
     // The tinted noise over `image` in soft light; `image` itself when a filter or an output is
     // missing.
-    std::shared_ptr<const filters::Image> addColorNoise(const std::shared_ptr<const filters::Image>& image);
+    [[nodiscard]] std::shared_ptr<const filters::Image> addColorNoise(const std::shared_ptr<const filters::Image>& image);
 
     // `image` blurred with its edges repeated outward, cropped back to its extent; nothing when
     // the blur filter or its output is missing.
-    std::shared_ptr<const filters::Image> gaussianBlur(const std::shared_ptr<const filters::Image>& image, double radius);
+    [[nodiscard]] std::shared_ptr<const filters::Image> gaussianBlur(const std::shared_ptr<const filters::Image>& image, double radius);
 };
 
 } // namespace velmira

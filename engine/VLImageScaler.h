@@ -20,11 +20,11 @@ namespace velmira {
 // The quality choice: `high` runs sr_heavy, `low` runs sr_light.
 enum class ScalerOption : int { low = 0, high = 1 };
 // The option of a raw value; nothing for any value but 0 and 1.
-std::optional<ScalerOption> scalerOptionFromRawValue(int rawValue);
+[[nodiscard]] std::optional<ScalerOption> scalerOptionFromRawValue(int rawValue);
 
 enum class ImageScalerError : int { preprocessFailure = 0, postprocessFailure = 1 };
 // Category "ImageScalerError"; a code's message is the case name ("preprocessFailure").
-std::error_code make_error_code(ImageScalerError error);
+[[nodiscard]] std::error_code make_error_code(ImageScalerError error);
 } // namespace velmira
 template <>
 struct std::is_error_code_enum<velmira::ImageScalerError> : std::true_type {};
@@ -40,16 +40,16 @@ public:
                     ProcessorCompletion<ui::Image> completion);
 
     // The synchronous body; never throws.
-    ProcessorResult<ui::Image> scale(const ui::Image& image, ScalerOption option);
+    [[nodiscard]] ProcessorResult<ui::Image> scale(const ui::Image& image, ScalerOption option);
 
     // The steps of the body; each throws a StepError of one ImageScalerError.
     // The image stretched to a 512 x 512 32ARGB buffer.
-    std::shared_ptr<video::PixelBuffer> preprocessForScaling(const ui::Image& image);
+    [[nodiscard]] std::shared_ptr<video::PixelBuffer> preprocessForScaling(const ui::Image& image);
     // The model's output buffer (sr_heavy for high, sr_light for low), loaded for this call only.
-    std::shared_ptr<video::PixelBuffer> predictSuperResolution(std::shared_ptr<video::PixelBuffer> buffer,
+    [[nodiscard]] std::shared_ptr<video::PixelBuffer> predictSuperResolution(std::shared_ptr<video::PixelBuffer> buffer,
                                                                ScalerOption option);
     // The output buffer as an image of SIZE points at scale 1, stretched to fill it.
-    std::shared_ptr<ui::Image> redrawToInputSize(video::PixelBuffer& output, gfx::Size size);
+    [[nodiscard]] std::shared_ptr<ui::Image> redrawToInputSize(video::PixelBuffer& output, gfx::Size size);
 };
 
 } // namespace velmira

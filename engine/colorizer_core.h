@@ -15,7 +15,7 @@ public:
 
     std::set<std::string> featureNames() const override;
     // A pixel-buffer value over `image_small` for "image_small"; nothing for any other name.
-    std::optional<ml::FeatureValue> featureValue(const std::string& name) const override;
+    [[nodiscard]] std::optional<ml::FeatureValue> featureValue(const std::string& name) const override;
 
     const std::shared_ptr<video::PixelBuffer> image_small;
 };
@@ -27,7 +27,7 @@ public:
 
 class colorizer_core : public CompiledModel {
 public:
-    static std::optional<std::filesystem::path> modelFileURL() { return urlOfModel("colorizer_core"); }
+    [[nodiscard]] static std::optional<std::filesystem::path> modelFileURL() { return urlOfModel("colorizer_core"); }
 
     // Loads the model; throws ml::Error.
     explicit colorizer_core(const ml::ModelConfiguration& configuration)

@@ -16,7 +16,7 @@ public:
 
     std::set<std::string> featureNames() const override;
     // A pixel-buffer value over `image` for "image", over `ab` for "ab"; nothing for any other name.
-    std::optional<ml::FeatureValue> featureValue(const std::string& name) const override;
+    [[nodiscard]] std::optional<ml::FeatureValue> featureValue(const std::string& name) const override;
 
     const std::shared_ptr<video::PixelBuffer> image;
     const std::shared_ptr<video::PixelBuffer> ab;
@@ -29,7 +29,7 @@ public:
 
 class colorizer_tail : public CompiledModel {
 public:
-    static std::optional<std::filesystem::path> modelFileURL() { return urlOfModel("colorizer_tail"); }
+    [[nodiscard]] static std::optional<std::filesystem::path> modelFileURL() { return urlOfModel("colorizer_tail"); }
 
     // Loads the model; throws ml::Error.
     explicit colorizer_tail(const ml::ModelConfiguration& configuration)

@@ -14,7 +14,7 @@ public:
 
     std::set<std::string> featureNames() const override;
     // A pixel-buffer value over `input` for "input"; nothing for any other name.
-    std::optional<ml::FeatureValue> featureValue(const std::string& name) const override;
+    [[nodiscard]] std::optional<ml::FeatureValue> featureValue(const std::string& name) const override;
 
     const std::shared_ptr<video::PixelBuffer> input;
 };
@@ -26,7 +26,7 @@ public:
 
 class sr_light : public CompiledModel {
 public:
-    static std::optional<std::filesystem::path> modelFileURL() { return urlOfModel("sr_light"); }
+    [[nodiscard]] static std::optional<std::filesystem::path> modelFileURL() { return urlOfModel("sr_light"); }
 
     // Loads the model; throws ml::Error.
     explicit sr_light(const ml::ModelConfiguration& configuration) : CompiledModel("sr_light", configuration) {}

@@ -15,7 +15,7 @@ namespace velmira {
 class ProgressView : public ui::View {
 public:
     explicit ProgressView(const gfx::Rect& frame = {});
-    static std::shared_ptr<ProgressView> make(const gfx::Rect& frame = {}) {
+    [[nodiscard]] static std::shared_ptr<ProgressView> make(const gfx::Rect& frame = {}) {
         return std::make_shared<ProgressView>(frame);
     }
 

@@ -8,7 +8,7 @@ namespace velmira {
 class TransparentToolbar : public ui::Toolbar {
 public:
     explicit TransparentToolbar(const gfx::Rect& frame);
-    static std::shared_ptr<TransparentToolbar> make(const gfx::Rect& frame) {
+    [[nodiscard]] static std::shared_ptr<TransparentToolbar> make(const gfx::Rect& frame) {
         return std::make_shared<TransparentToolbar>(frame);
     }
     // Making one from a scene file is not supported: stops the program with

@@ -10,16 +10,16 @@ namespace velmira {
 class VLHighlightButton : public ui::Button {
 public:
     explicit VLHighlightButton(const gfx::Rect& frame = {}) : Button(frame) {}
-    static std::shared_ptr<VLHighlightButton> make(const gfx::Rect& frame = {}) {
+    [[nodiscard]] static std::shared_ptr<VLHighlightButton> make(const gfx::Rect& frame = {}) {
         return std::make_shared<VLHighlightButton>(frame);
     }
 
     static const ui::ClassInfo& staticClassInfo();
     const ui::ClassInfo& classInfo() const override { return staticClassInfo(); }
 
-    std::optional<gfx::Color> normalBackgroundColor() const { return normalBackgroundColor_; }
+    [[nodiscard]] std::optional<gfx::Color> normalBackgroundColor() const { return normalBackgroundColor_; }
     void setNormalBackgroundColor(std::optional<gfx::Color> color);
-    std::optional<gfx::Color> highlightedBackgroundColor() const { return highlightedBackgroundColor_; }
+    [[nodiscard]] std::optional<gfx::Color> highlightedBackgroundColor() const { return highlightedBackgroundColor_; }
     void setHighlightedBackgroundColor(std::optional<gfx::Color> color) { highlightedBackgroundColor_ = color; }
     double cornerRadius() const { return cornerRadius_; }
     void setCornerRadius(double radius);

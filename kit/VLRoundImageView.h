@@ -12,7 +12,7 @@ public:
     explicit VLRoundImageView(const gfx::Rect& frame = {}) : ImageView(frame) {}
     explicit VLRoundImageView(std::shared_ptr<ui::Image> image, std::shared_ptr<ui::Image> highlightedImage = nullptr)
         : ImageView(std::move(image), std::move(highlightedImage)) {}
-    static std::shared_ptr<VLRoundImageView> make(const gfx::Rect& frame = {}) {
+    [[nodiscard]] static std::shared_ptr<VLRoundImageView> make(const gfx::Rect& frame = {}) {
         return std::make_shared<VLRoundImageView>(frame);
     }
 

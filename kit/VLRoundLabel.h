@@ -14,7 +14,7 @@ public:
     // From a scene file: the file's properties first, then the set-up, as every initialiser ends.
     explicit VLRoundLabel(const ui::Coder&) {}
     void initWithCoder(const ui::Coder& coder) override;
-    static std::shared_ptr<VLRoundLabel> make(const gfx::Rect& frame = {}) { return std::make_shared<VLRoundLabel>(frame); }
+    [[nodiscard]] static std::shared_ptr<VLRoundLabel> make(const gfx::Rect& frame = {}) { return std::make_shared<VLRoundLabel>(frame); }
 
     static const ui::ClassInfo& staticClassInfo();
     const ui::ClassInfo& classInfo() const override { return staticClassInfo(); }
@@ -25,7 +25,7 @@ public:
     void setCornerRadius(double radius);
     double borderWidth() const { return layer()->borderWidth(); }
     void setBorderWidth(double width) { layer()->setBorderWidth(width); }
-    std::optional<gfx::Color> borderColor() const { return layer()->borderColor(); }
+    [[nodiscard]] std::optional<gfx::Color> borderColor() const { return layer()->borderColor(); }
     void setBorderColor(std::optional<gfx::Color> color) { layer()->setBorderColor(color); }
 
     // What the layout designer runs to preview the label.

@@ -30,7 +30,7 @@ class VLImageCompareView : public ui::View, public ui::ScrollViewDelegate {
 
 public:
     // The only way to make one: builds the whole view, zoomed to fit.
-    static std::shared_ptr<VLImageCompareView> make(std::shared_ptr<ui::Image> before, std::shared_ptr<ui::Image> after,
+    [[nodiscard]] static std::shared_ptr<VLImageCompareView> make(std::shared_ptr<ui::Image> before, std::shared_ptr<ui::Image> after,
                                                     const gfx::Rect& frame);
     VLImageCompareView(Token, std::shared_ptr<ui::Image> before, std::shared_ptr<ui::Image> after, const gfx::Rect& frame);
     // Prints "deinit " and the view's description.
@@ -82,7 +82,7 @@ private:
     void layoutSlider();
     void maskBeforeLabel();
     void maskAfterLabel();
-    std::shared_ptr<ui::Label> makeLabel(const char* text);
+    [[nodiscard]] std::shared_ptr<ui::Label> makeLabel(const char* text);
     const std::shared_ptr<ui::Image>& beforeImage() const { return images->first; }
 
     std::shared_ptr<ui::View> containerView_;

@@ -52,7 +52,7 @@ public:
 
     void selectMenu(const std::shared_ptr<ui::Object>& sender);
     // The colorize gate's message, or nothing when colorize may run.
-    std::optional<std::string> colorizeAvailabilityMessage() const;
+    [[nodiscard]] std::optional<std::string> colorizeAvailabilityMessage() const;
     bool hasSeenTip(VLMenu menu) const;
     // VLTipViewControllerDelegate: marks the tool's tip as seen and opens the photo picker.
     void openPhotoPicker() override;

@@ -39,7 +39,7 @@ public:
     using SourceType = photos::ImagePickerController::SourceType;
 
     static const std::shared_ptr<VLPhotoPicker>& shared();
-    static std::shared_ptr<VLPhotoPicker> make() { return std::make_shared<VLPhotoPicker>(); }
+    [[nodiscard]] static std::shared_ptr<VLPhotoPicker> make() { return std::make_shared<VLPhotoPicker>(); }
 
     // Source 0 is the photo library, 1 the camera (the platform's image-picker source values).
     void present(const std::shared_ptr<ui::ViewController>& from, int sourceType, Completion completion);
@@ -58,7 +58,7 @@ public:
 
     // Copies a movie into the temporary folder as "video-imported.<extension>", after removing
     // the movies left there (except "video-processed.mov"); the copy's URL, or nothing.
-    std::optional<foundation::URL> copyToTemporaryFolder(const std::optional<foundation::URL>& source);
+    [[nodiscard]] std::optional<foundation::URL> copyToTemporaryFolder(const std::optional<foundation::URL>& source);
     void cleanTemporaryFiles();
 
 private:

@@ -42,7 +42,7 @@ public:
     static constexpr double maximumZoom = 8;
 
     CropViewController(std::shared_ptr<ui::Image> image, std::optional<CropState> initialState, bool circular);
-    static std::shared_ptr<CropViewController> make(std::shared_ptr<ui::Image> image,
+    [[nodiscard]] static std::shared_ptr<CropViewController> make(std::shared_ptr<ui::Image> image,
                                                     std::optional<CropState> initialState = std::nullopt,
                                                     bool circular = false) {
         return std::make_shared<CropViewController>(std::move(image), std::move(initialState), circular);

@@ -25,7 +25,7 @@ public:
     bool has(const std::string& key) const { return store_->contains(key); }
 
     template <class T>
-    std::optional<T> get(const std::string& key) const {
+    [[nodiscard]] std::optional<T> get(const std::string& key) const {
         if (!store_->contains(key))
             return std::nullopt;
         if constexpr (std::is_same_v<T, std::string>)

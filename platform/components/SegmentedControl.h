@@ -36,7 +36,7 @@ public:
     static constexpr double slideDuration = 0.25;
 
     explicit SegmentedControl(const gfx::Rect& frame = {});
-    static std::shared_ptr<SegmentedControl> make(const gfx::Rect& frame = {}) {
+    [[nodiscard]] static std::shared_ptr<SegmentedControl> make(const gfx::Rect& frame = {}) {
         return std::make_shared<SegmentedControl>(frame);
     }
 

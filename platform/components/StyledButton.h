@@ -12,7 +12,7 @@ public:
     static constexpr double disabledAlpha = 0.4;
 
     explicit StyledButton(const gfx::Rect& frame = {});
-    static std::shared_ptr<StyledButton> make(const gfx::Rect& frame = {}) { return std::make_shared<StyledButton>(frame); }
+    [[nodiscard]] static std::shared_ptr<StyledButton> make(const gfx::Rect& frame = {}) { return std::make_shared<StyledButton>(frame); }
 
     static const ui::ClassInfo& staticClassInfo();
     const ui::ClassInfo& classInfo() const override { return staticClassInfo(); }
@@ -21,7 +21,7 @@ public:
     void setFillColor(const gfx::Color& color);
     double cornerRadius() const { return cornerRadius_; }
     void setCornerRadius(double radius);
-    std::optional<gfx::Color> borderColor() const { return borderColor_; }
+    [[nodiscard]] std::optional<gfx::Color> borderColor() const { return borderColor_; }
     void setBorderColor(std::optional<gfx::Color> color);
     double borderWidth() const { return borderWidth_; }
     void setBorderWidth(double width);

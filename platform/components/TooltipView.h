@@ -33,7 +33,7 @@ public:
     using ArrowPosition = TooltipPreferences::ArrowPosition;
 
     TooltipView(std::string text, TooltipPreferences preferences, std::weak_ptr<TooltipDelegate> delegate);
-    static std::shared_ptr<TooltipView> make(std::string text,
+    [[nodiscard]] static std::shared_ptr<TooltipView> make(std::string text,
                                              const TooltipPreferences& preferences = TooltipPreferences::global(),
                                              std::weak_ptr<TooltipDelegate> delegate = {});
 

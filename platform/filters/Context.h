@@ -30,11 +30,11 @@ public:
 
     // The image's pixels over `rect` (whole pixels whose centres are inside it), as floats; nothing
     // when the rectangle is empty, unbounded or too large.
-    std::optional<Pixels> renderPixels(const Image& image, const gfx::Rect& rect) const;
+    [[nodiscard]] std::optional<Pixels> renderPixels(const Image& image, const gfx::Rect& rect) const;
     // The same as an 8-bit bitmap, R, G, B, A premultiplied (PixelLayout::rgba()), each component
     // held to 0..1 (colour to 0..alpha) and rounded; nothing when the rectangle is empty,
     // unbounded or too large, or memory runs out.
-    std::shared_ptr<const gfx::Bitmap> createBitmap(const Image& image, const gfx::Rect& rect) const;
+    [[nodiscard]] std::shared_ptr<const gfx::Bitmap> createBitmap(const Image& image, const gfx::Rect& rect) const;
 
 private:
     // Renders `region` tile by tile, handing each finished tile to `sink` (from several threads

@@ -23,9 +23,9 @@ class Filter {
 public:
     // The filter of that name with its inputs at their defaults, or nothing when no filter has
     // that name (or a test has made it unavailable).
-    static std::shared_ptr<Filter> make(std::string_view name);
+    [[nodiscard]] static std::shared_ptr<Filter> make(std::string_view name);
     // The same, then each of `values` set as by setValue.
-    static std::shared_ptr<Filter> make(std::string_view name, const std::vector<std::pair<std::string_view, Value>>& values);
+    [[nodiscard]] static std::shared_ptr<Filter> make(std::string_view name, const std::vector<std::pair<std::string_view, Value>>& values);
 
     const std::string& name() const;
     std::vector<std::string> inputKeys() const;
@@ -38,7 +38,7 @@ public:
     void setValue(std::string_view key, double number) { setValue(key, Value(number)); }
     void setValue(std::string_view key, int number) { setValue(key, Value(double(number))); }
     // The input's value, or nothing when it has none.
-    std::optional<Value> value(std::string_view key) const;
+    [[nodiscard]] std::optional<Value> value(std::string_view key) const;
 
     // The filtered image, or nothing when an input image is missing.
     std::shared_ptr<const Image> outputImage() const;

@@ -30,7 +30,7 @@ public:
         return std::string("unknown ") + name_;
     }
 
-    std::error_code code(ErrorEnum error) const { return {static_cast<int>(error) + 1, *this}; }
+    [[nodiscard]] std::error_code code(ErrorEnum error) const { return {static_cast<int>(error) + 1, *this}; }
 
 private:
     const char* name_;

@@ -27,13 +27,13 @@ public:
 
     EnumNames(std::initializer_list<Entry> entries) : entries_(entries) {}
 
-    std::optional<std::string_view> name(E value) const {
+    [[nodiscard]] std::optional<std::string_view> name(E value) const {
         for (const auto& [entry, name] : entries_)
             if (entry == value)
                 return name;
         return std::nullopt;
     }
-    std::optional<E> value(std::string_view name) const {
+    [[nodiscard]] std::optional<E> value(std::string_view name) const {
         for (const auto& [value, entryName] : entries_)
             if (entryName == name)
                 return value;

@@ -19,7 +19,7 @@ enum class FileError {
     notRegularFile = 1, // a folder, a named pipe, a device or a socket where a file's bytes were wanted
 };
 const std::error_category& fileErrorCategory();
-std::error_code make_error_code(FileError error);
+[[nodiscard]] std::error_code make_error_code(FileError error);
 
 class FileManager {
 public:
@@ -27,7 +27,7 @@ public:
 
     // The entries of FOLDER as URLs, hidden ones included ("." and ".." are not entries),
     // sorted by name; a folder's URL ends in '/'. Nothing when the folder cannot be listed.
-    std::optional<std::vector<URL>> contentsOfDirectory(const URL& folder, std::error_code* error = nullptr) const;
+    [[nodiscard]] std::optional<std::vector<URL>> contentsOfDirectory(const URL& folder, std::error_code* error = nullptr) const;
 
     bool fileExists(const std::filesystem::path& path, bool* isDirectory = nullptr) const;
 
@@ -36,7 +36,7 @@ public:
     // pipe or a device is FileError::notRegularFile, and a file larger than the limit, or one that
     // grows past it while it is read, is std::errc::file_too_large. Every file the program reads
     // from outside (photos, settings, scene files, model files) comes in this way.
-    std::optional<std::string> contentsOfRegularFile(const std::filesystem::path& path, std::uint64_t maxBytes,
+    [[nodiscard]] std::optional<std::string> contentsOfRegularFile(const std::filesystem::path& path, std::uint64_t maxBytes,
                                                      std::error_code* error = nullptr) const;
 
     // Copies a file or a folder with its contents; fails when DESTINATION exists already.
@@ -48,7 +48,7 @@ public:
     bool createDirectory(const URL& url, bool withIntermediateDirectories, std::error_code* error = nullptr) const;
     // Moves a damaged file out of the way, to the first free FILE.corrupt (or FILE.corrupt-N): the
     // path it went to, or nothing when it could not be moved.
-    std::optional<std::filesystem::path> moveAside(const std::filesystem::path& file) const;
+    [[nodiscard]] std::optional<std::filesystem::path> moveAside(const std::filesystem::path& file) const;
 
     // Writes CONTENTS to PATH so that a reader sees either the old file or the whole new one,
     // never a part: a temporary file beside it is written, flushed to disk and renamed over it.

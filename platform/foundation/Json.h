@@ -32,12 +32,12 @@ public:
     Json(Object value) : value_(std::move(value)) {}
 
     // The value of TEXT, or nothing with a message such as "line 3, column 7: expected ':'".
-    static std::optional<Json> parse(std::string_view text, std::string* error = nullptr);
+    [[nodiscard]] static std::optional<Json> parse(std::string_view text, std::string* error = nullptr);
     // The members of the object that is the whole of TEXT, in order, each value as its own text,
     // unparsed: a string, a list or object (brackets matched outside strings), or a bare word or
     // number. A reader can then take a value it cannot use (1e400, NaN) as a fault of that key
     // alone. Nothing, with the parser's message, when TEXT is no such object.
-    static std::optional<std::vector<std::pair<std::string, std::string_view>>> memberTexts(std::string_view text,
+    [[nodiscard]] static std::optional<std::vector<std::pair<std::string, std::string_view>>> memberTexts(std::string_view text,
                                                                                          std::string* error = nullptr);
     // Compact, or with PRETTY one member or element per line, indented by two spaces. A number
     // that JSON cannot hold (infinite, not a number) is written as null.
@@ -52,9 +52,9 @@ public:
     bool isObject() const { return std::holds_alternative<Object>(value_); }
 
     // Typed reads: nothing when the value is of another kind (an integer reads as a double).
-    std::optional<bool> boolValue() const;
-    std::optional<std::int64_t> integerValue() const;
-    std::optional<double> doubleValue() const;
+    [[nodiscard]] std::optional<bool> boolValue() const;
+    [[nodiscard]] std::optional<std::int64_t> integerValue() const;
+    [[nodiscard]] std::optional<double> doubleValue() const;
     const std::string* stringValue() const { return std::get_if<std::string>(&value_); }
     const Array* arrayValue() const { return std::get_if<Array>(&value_); }
     const Object* objectValue() const { return std::get_if<Object>(&value_); }

@@ -56,7 +56,7 @@ public:
     void setWakeHandler(std::function<void()> handler);
 
     // The fire date of the earliest scheduled timer, on the clock's time line.
-    std::optional<double> nextFireDate() const;
+    [[nodiscard]] std::optional<double> nextFireDate() const;
     std::size_t pendingTaskCount() const;
 
     // Drops every queued task and invalidates every timer: a clean slate between tests.

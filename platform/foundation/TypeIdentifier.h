@@ -15,7 +15,7 @@ public:
     explicit TypeIdentifier(std::string identifier) : identifier_(std::move(identifier)) {}
 
     // The preferred type for a file-name extension (without the dot, any letter case).
-    static std::optional<TypeIdentifier> preferredForFilenameExtension(std::string_view extension);
+    [[nodiscard]] static std::optional<TypeIdentifier> preferredForFilenameExtension(std::string_view extension);
 
     static TypeIdentifier image() { return TypeIdentifier("public.image"); }
     static TypeIdentifier movie() { return TypeIdentifier("public.movie"); }
@@ -25,7 +25,7 @@ public:
     // True when this type is OTHER or descends from it in the conformance tree.
     bool conformsTo(const TypeIdentifier& other) const;
     // The usual extension of this type ("jpeg" for public.jpeg), or nothing.
-    std::optional<std::string> preferredFilenameExtension() const;
+    [[nodiscard]] std::optional<std::string> preferredFilenameExtension() const;
 
     friend bool operator==(const TypeIdentifier&, const TypeIdentifier&) = default;
 

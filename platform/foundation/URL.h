@@ -13,7 +13,7 @@ namespace foundation {
 
 class URL {
 public:
-    static std::optional<URL> parse(std::string_view text);
+    [[nodiscard]] static std::optional<URL> parse(std::string_view text);
     // A file URL for PATH (made absolute); a folder's URL ends in '/'. Without ISDIRECTORY the
     // file system is asked whether PATH is a folder.
     static URL fileURL(const std::filesystem::path& path);
@@ -22,7 +22,7 @@ public:
     const std::string& absoluteString() const { return string_; }
     const std::string& scheme() const { return scheme_; }
     std::string host() const;
-    std::optional<int> port() const;
+    [[nodiscard]] std::optional<int> port() const;
     // The decoded path without a trailing '/' (except for the root itself): "/b" for
     // "https://a.example/b/".
     std::string path() const;

@@ -45,8 +45,8 @@ public:
     bool boolForKey(const std::string& key) const;
     std::int64_t integerForKey(const std::string& key) const;
     double doubleForKey(const std::string& key) const;
-    std::optional<std::string> stringForKey(const std::string& key) const;
-    std::optional<Number> numberForKey(const std::string& key) const;
+    [[nodiscard]] std::optional<std::string> stringForKey(const std::string& key) const;
+    [[nodiscard]] std::optional<Number> numberForKey(const std::string& key) const;
     bool contains(const std::string& key) const;
 
     void setBool(const std::string& key, bool value);

@@ -31,7 +31,7 @@ public:
     // width x bytes per pixel. Only 8 bits per component; RGB with premultiplied or skipped alpha
     // (first or last) or grey without alpha. Nothing for anything else, an empty or oversized
     // size, or rows too short.
-    static std::shared_ptr<BitmapContext> make(void* data, int width, int height, int bitsPerComponent,
+    [[nodiscard]] static std::shared_ptr<BitmapContext> make(void* data, int width, int height, int bitsPerComponent,
                                                size_t bytesPerRow, ColorSpace colorSpace, AlphaInfo alphaInfo,
                                                ByteOrder byteOrder = ByteOrder::defaultOrder);
 
@@ -67,7 +67,7 @@ public:
     void clipToRect(const Rect& rect);
 
     // A bitmap holding a copy of the context's pixels now.
-    std::shared_ptr<const Bitmap> makeImage() const;
+    [[nodiscard]] std::shared_ptr<const Bitmap> makeImage() const;
 
     BitmapContext(uint8_t* data, std::vector<uint8_t> storage, int width, int height, size_t bytesPerRow,
                   PixelLayout layout);

@@ -14,7 +14,7 @@ struct Color {
         return {red / 255.0, green / 255.0, blue / 255.0, alpha};
     }
     // "3aabd2", "#3aabd2" or with alpha "3aabd2ff"; nothing for any other text.
-    static std::optional<Color> fromHex(std::string_view hex);
+    [[nodiscard]] static std::optional<Color> fromHex(std::string_view hex);
 
     Color withAlpha(double alpha) const { return {r, g, b, alpha}; }
     bool isClear() const { return a <= 0; }

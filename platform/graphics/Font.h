@@ -19,7 +19,7 @@ public:
     static Font boldSystemFont(double size) { return systemFont(size, FontWeight::bold); }
     // A font by name: a family ("DejaVu Serif") or a family with a style suffix ("DejaVuSerif-Bold",
     // "DejaVu Sans Bold Oblique"). Nothing when no installed family carries that name.
-    static std::optional<Font> named(std::string_view name, double size);
+    [[nodiscard]] static std::optional<Font> named(std::string_view name, double size);
     // The named font, or the system font of the same size when it is not installed.
     static Font namedOrSystem(std::string_view name, double size);
 

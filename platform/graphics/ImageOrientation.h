@@ -20,7 +20,7 @@ enum class ImageOrientation {
 };
 
 // The orientation of an EXIF orientation tag (1 to 8); nothing for any other value.
-std::optional<ImageOrientation> orientationFromExif(int tag);
+[[nodiscard]] std::optional<ImageOrientation> orientationFromExif(int tag);
 int exifValue(ImageOrientation orientation);
 
 // Whether the orientation swaps width and height when the image is shown.

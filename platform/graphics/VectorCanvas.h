@@ -13,7 +13,7 @@ namespace gfx {
 class VectorCanvas {
 public:
     // Nothing for an empty or oversized size or a scale that is not positive.
-    static std::unique_ptr<VectorCanvas> make(Size size, double scale);
+    [[nodiscard]] static std::unique_ptr<VectorCanvas> make(Size size, double scale);
     ~VectorCanvas();
     VectorCanvas(const VectorCanvas&) = delete;
     VectorCanvas& operator=(const VectorCanvas&) = delete;

@@ -19,7 +19,7 @@ enum class AuthorizationStatus {
 
 // The status's name as stored ("authorized"), and back; nothing for an unknown name.
 std::string_view name(AuthorizationStatus status);
-std::optional<AuthorizationStatus> authorizationStatusNamed(std::string_view name);
+[[nodiscard]] std::optional<AuthorizationStatus> authorizationStatusNamed(std::string_view name);
 std::string_view name(AccessLevel level);
 
 } // namespace photos

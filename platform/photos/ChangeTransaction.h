@@ -26,7 +26,7 @@ public:
     void add(std::shared_ptr<AssetCreationRequest> request) { requests_.push_back(std::move(request)); }
 
     // Writes every request's asset into FOLDER; on a failure, removes what it wrote and says why.
-    std::optional<LibraryError> commit(const std::filesystem::path& folder) const;
+    [[nodiscard]] std::optional<LibraryError> commit(const std::filesystem::path& folder) const;
 
 private:
     std::vector<std::shared_ptr<AssetCreationRequest>> requests_;

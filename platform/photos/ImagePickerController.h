@@ -35,7 +35,7 @@ public:
     enum class CameraCaptureMode { photo = 0, video = 1 };
     enum class QualityType { high = 0, medium = 1, low = 2 };
 
-    static std::shared_ptr<ImagePickerController> make() { return std::make_shared<ImagePickerController>(); }
+    [[nodiscard]] static std::shared_ptr<ImagePickerController> make() { return std::make_shared<ImagePickerController>(); }
 
     // Nothing is available on this desktop (see above).
     static bool isSourceTypeAvailable(SourceType) { return false; }

@@ -22,12 +22,12 @@ namespace photos {
 class ItemProvider : public std::enable_shared_from_this<ItemProvider> {
 public:
     explicit ItemProvider(std::filesystem::path file);
-    static std::shared_ptr<ItemProvider> make(std::filesystem::path file) {
+    [[nodiscard]] static std::shared_ptr<ItemProvider> make(std::filesystem::path file) {
         return std::make_shared<ItemProvider>(std::move(file));
     }
 
     // The item's kind, from its file name ("public.jpeg"), when known.
-    std::optional<foundation::TypeIdentifier> typeIdentifier() const;
+    [[nodiscard]] std::optional<foundation::TypeIdentifier> typeIdentifier() const;
     bool hasItemConformingTo(const foundation::TypeIdentifier& type) const;
     bool canLoadImage() const { return hasItemConformingTo(foundation::TypeIdentifier::image()); }
 

@@ -45,7 +45,7 @@ public:
 
     explicit PickerViewController(PickerConfiguration configuration = {});
     ~PickerViewController() override;
-    static std::shared_ptr<PickerViewController> make(PickerConfiguration configuration = {}) {
+    [[nodiscard]] static std::shared_ptr<PickerViewController> make(PickerConfiguration configuration = {}) {
         return std::make_shared<PickerViewController>(configuration);
     }
 

@@ -39,7 +39,7 @@ public:
 
     // Makes or reads back one thumbnail on the calling thread; nothing for a photo that cannot
     // be decoded. Upright pixels, orientation applied.
-    static std::shared_ptr<ui::Image> make(const PhotoFile& photo, int pixelSize);
+    [[nodiscard]] static std::shared_ptr<ui::Image> make(const PhotoFile& photo, int pixelSize);
     static std::filesystem::path cacheFolder();
 
 private:

@@ -9,6 +9,6 @@
 
 namespace services {
 
-std::optional<foundation::Json> readBundleJsonObject(const std::string& name, std::string& problem);
+[[nodiscard]] std::optional<foundation::Json> readBundleJsonObject(const std::string& name, std::string& problem);
 
 } // namespace services

@@ -62,7 +62,7 @@ public:
     void send();
 
     // The arguments xdg-email gets for a message, or the Error that keeps it from being sent.
-    static std::optional<Error> validateRecipients(const std::vector<std::string>& recipients);
+    [[nodiscard]] static std::optional<Error> validateRecipients(const std::vector<std::string>& recipients);
     static std::vector<std::string> mailClientArguments(const std::vector<std::string>& to, const std::string& subject,
                                                         const std::string& body);
 

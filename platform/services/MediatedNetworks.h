@@ -15,9 +15,9 @@ public:
     static void setAdvertiserTrackingEnabled(bool enabled);
     static void setGDPRConsent(bool consent);
 
-    static std::optional<bool> userConsent();
-    static std::optional<bool> advertiserTrackingEnabled();
-    static std::optional<bool> gdprConsent();
+    [[nodiscard]] static std::optional<bool> userConsent();
+    [[nodiscard]] static std::optional<bool> advertiserTrackingEnabled();
+    [[nodiscard]] static std::optional<bool> gdprConsent();
 
     // The adapters the ad-network client reports at its start.
     static std::vector<std::string> adapterNames();

@@ -15,7 +15,7 @@ public:
     explicit ValueRow(const std::string& title);
 
     void setValueText(const std::string& text);
-    std::optional<std::string> valueText() const { return value_->text(); }
+    [[nodiscard]] std::optional<std::string> valueText() const { return value_->text(); }
     void setRowEnabled(bool enabled);
     std::function<void()> onTap;
 

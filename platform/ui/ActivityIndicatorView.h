@@ -11,7 +11,7 @@ public:
     enum class Style { medium, large };
 
     explicit ActivityIndicatorView(Style style = Style::medium);
-    static std::shared_ptr<ActivityIndicatorView> make(Style style = Style::medium) {
+    [[nodiscard]] static std::shared_ptr<ActivityIndicatorView> make(Style style = Style::medium) {
         return std::make_shared<ActivityIndicatorView>(style);
     }
 

@@ -15,7 +15,7 @@ public:
 
     AlertAction(std::string title, Style style, Handler handler = {})
         : title_(std::move(title)), style_(style), handler_(std::move(handler)) {}
-    static std::shared_ptr<AlertAction> make(std::string title, Style style, Handler handler = {}) {
+    [[nodiscard]] static std::shared_ptr<AlertAction> make(std::string title, Style style, Handler handler = {}) {
         return std::make_shared<AlertAction>(std::move(title), style, std::move(handler));
     }
 

@@ -18,7 +18,7 @@ public:
     enum class Style { actionSheet, alert };
     static constexpr double actionHeight = 50;
 
-    static std::shared_ptr<AlertController> make(std::optional<std::string> title, std::optional<std::string> message,
+    [[nodiscard]] static std::shared_ptr<AlertController> make(std::optional<std::string> title, std::optional<std::string> message,
                                                  Style style);
     AlertController() = default;
 

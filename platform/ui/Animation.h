@@ -51,7 +51,7 @@ public:
     double activeDuration(double simple) const;
     // The animation's own time, curve applied, at a time of its parent's time line; nothing when
     // it shows nothing then.
-    std::optional<double> localTime(double parentTime, double simple) const;
+    [[nodiscard]] std::optional<double> localTime(double parentTime, double simple) const;
 
     // Writes the animation's effect at a parent time into the state.
     virtual void apply(LayerState& state, double parentTime, double inheritedDuration) const = 0;
@@ -68,7 +68,7 @@ protected:
     explicit PropertyAnimation(std::string keyPath) : keyPath(std::move(keyPath)) {}
     // The value at a fraction (0..1) of the simple duration; `current` is the property's value
     // before this animation applies.
-    virtual std::optional<Value> valueAt(double fraction, const Value& current) const = 0;
+    [[nodiscard]] virtual std::optional<Value> valueAt(double fraction, const Value& current) const = 0;
 };
 
 } // namespace ui

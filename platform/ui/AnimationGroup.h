@@ -11,7 +11,7 @@ namespace ui {
 
 class AnimationGroup : public Animation {
 public:
-    static std::shared_ptr<AnimationGroup> make() { return std::make_shared<AnimationGroup>(); }
+    [[nodiscard]] static std::shared_ptr<AnimationGroup> make() { return std::make_shared<AnimationGroup>(); }
 
     std::vector<std::shared_ptr<Animation>> animations;
 

@@ -26,7 +26,7 @@ public:
     // Ends every tracked animation whose end has come (the timer calls this).
     void endDueAnimations(double now);
     // The end time that the timer waits for, if any.
-    std::optional<double> nextEnd() const;
+    [[nodiscard]] std::optional<double> nextEnd() const;
     // Forgets every tracked animation without reporting it: a clean slate between tests.
     void reset();
 

@@ -9,7 +9,7 @@ namespace ui {
 class BasicAnimation : public PropertyAnimation {
 public:
     explicit BasicAnimation(std::string keyPath) : PropertyAnimation(std::move(keyPath)) {}
-    static std::shared_ptr<BasicAnimation> make(std::string keyPath) {
+    [[nodiscard]] static std::shared_ptr<BasicAnimation> make(std::string keyPath) {
         return std::make_shared<BasicAnimation>(std::move(keyPath));
     }
 
@@ -20,7 +20,7 @@ public:
     std::shared_ptr<Animation> copy() const override { return std::make_shared<BasicAnimation>(*this); }
 
 protected:
-    std::optional<Value> valueAt(double fraction, const Value& current) const override;
+    [[nodiscard]] std::optional<Value> valueAt(double fraction, const Value& current) const override;
 };
 
 } // namespace ui

@@ -17,7 +17,7 @@ public:
     enum class ButtonType { custom, system };
 
     explicit Button(const gfx::Rect& frame = {}, ButtonType type = ButtonType::custom);
-    static std::shared_ptr<Button> make(const gfx::Rect& frame = {}, ButtonType type = ButtonType::custom) {
+    [[nodiscard]] static std::shared_ptr<Button> make(const gfx::Rect& frame = {}, ButtonType type = ButtonType::custom) {
         return std::make_shared<Button>(frame, type);
     }
 
@@ -25,14 +25,14 @@ public:
     const ClassInfo& classInfo() const override { return staticClassInfo(); }
 
     ButtonType buttonType() const { return type_; }
-    std::optional<std::string> title(unsigned state) const;
+    [[nodiscard]] std::optional<std::string> title(unsigned state) const;
     void setTitle(std::optional<std::string> title, unsigned state = normal);
-    std::optional<gfx::Color> titleColor(unsigned state) const;
+    [[nodiscard]] std::optional<gfx::Color> titleColor(unsigned state) const;
     void setTitleColor(std::optional<gfx::Color> color, unsigned state = normal);
     std::shared_ptr<Image> image(unsigned state) const;
     void setImage(std::shared_ptr<Image> image, unsigned state = normal);
 
-    std::optional<std::string> currentTitle() const { return title(state()); }
+    [[nodiscard]] std::optional<std::string> currentTitle() const { return title(state()); }
     gfx::Color currentTitleColor() const;
     std::shared_ptr<Image> currentImage() const { return image(state()); }
 

@@ -26,10 +26,10 @@ public:
     using Orientation = gfx::ImageOrientation;
 
     // Nothing without a bitmap or with a scale that is not positive.
-    static std::shared_ptr<Image> make(std::shared_ptr<const gfx::Bitmap> bitmap, double scale = 1,
+    [[nodiscard]] static std::shared_ptr<Image> make(std::shared_ptr<const gfx::Bitmap> bitmap, double scale = 1,
                                        Orientation orientation = Orientation::up);
     // The bundle's image NAME (NAME.png, NAME@2x.png or NAME@3x.png, NAME.jpg), or nothing.
-    static std::shared_ptr<Image> named(const std::string& name);
+    [[nodiscard]] static std::shared_ptr<Image> named(const std::string& name);
     // A photo file (JPEG, PNG, WebP) with its EXIF orientation as the image's orientation.
     // Throws gfx::ImageDecodeError saying why when the file cannot be used.
     static std::shared_ptr<Image> decodeFile(const std::filesystem::path& path);
@@ -46,7 +46,7 @@ public:
     // An image whose pixels are a filter-graph image (the platform's UIImage(ciImage:)): it has
     // no bitmap; drawing and encoding render the filter image's extent. Nothing without an
     // image, for an unbounded or empty extent, or a scale that is not positive.
-    static std::shared_ptr<Image> fromFilterImage(std::shared_ptr<const filters::Image> filterImage, double scale = 1,
+    [[nodiscard]] static std::shared_ptr<Image> fromFilterImage(std::shared_ptr<const filters::Image> filterImage, double scale = 1,
                                                   Orientation orientation = Orientation::up);
     // The filter-graph image behind the image, when it was made from one.
     const std::shared_ptr<const filters::Image>& filterImage() const { return filterImage_; }
@@ -64,7 +64,7 @@ public:
     // Images are original unless made otherwise; symbol images are templates.
     enum class RenderingMode { automatic = 0, alwaysOriginal = 1, alwaysTemplate = 2 };
     RenderingMode renderingMode() const { return renderingMode_; }
-    std::optional<gfx::Color> tintColor() const { return tintColor_; }
+    [[nodiscard]] std::optional<gfx::Color> tintColor() const { return tintColor_; }
     bool isTemplate() const { return renderingMode_ == RenderingMode::alwaysTemplate || tintColor_.has_value(); }
     std::shared_ptr<Image> withRenderingMode(RenderingMode mode) const {
         auto copy = std::make_shared<Image>(*this);
@@ -80,8 +80,8 @@ public:
     }
 
     // The upright pixels encoded as JPEG (quality 0..1) or PNG; nothing when encoding fails.
-    std::optional<std::vector<uint8_t>> jpegData(double quality) const;
-    std::optional<std::vector<uint8_t>> pngData() const;
+    [[nodiscard]] std::optional<std::vector<uint8_t>> jpegData(double quality) const;
+    [[nodiscard]] std::optional<std::vector<uint8_t>> pngData() const;
 
     Image(std::shared_ptr<const gfx::Bitmap> bitmap, double scale, Orientation orientation);
 

@@ -17,7 +17,7 @@ public:
     enum class CalculationMode { linear, discrete };
 
     explicit KeyframeAnimation(std::string keyPath) : PropertyAnimation(std::move(keyPath)) {}
-    static std::shared_ptr<KeyframeAnimation> make(std::string keyPath) {
+    [[nodiscard]] static std::shared_ptr<KeyframeAnimation> make(std::string keyPath) {
         return std::make_shared<KeyframeAnimation>(std::move(keyPath));
     }
 
@@ -30,7 +30,7 @@ public:
     std::shared_ptr<Animation> copy() const override { return std::make_shared<KeyframeAnimation>(*this); }
 
 protected:
-    std::optional<Value> valueAt(double fraction, const Value& current) const override;
+    [[nodiscard]] std::optional<Value> valueAt(double fraction, const Value& current) const override;
 };
 
 } // namespace ui

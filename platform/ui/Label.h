@@ -16,12 +16,12 @@ enum class LineBreakMode { byWordWrapping, byCharWrapping, byClipping, byTruncat
 class Label : public View {
 public:
     explicit Label(const gfx::Rect& frame = {});
-    static std::shared_ptr<Label> make(const gfx::Rect& frame = {}) { return std::make_shared<Label>(frame); }
+    [[nodiscard]] static std::shared_ptr<Label> make(const gfx::Rect& frame = {}) { return std::make_shared<Label>(frame); }
 
     static const ClassInfo& staticClassInfo();
     const ClassInfo& classInfo() const override { return staticClassInfo(); }
 
-    std::optional<std::string> text() const { return text_; }
+    [[nodiscard]] std::optional<std::string> text() const { return text_; }
     virtual void setText(std::optional<std::string> text);
     const gfx::Font& font() const { return font_; }
     void setFont(const gfx::Font& font);

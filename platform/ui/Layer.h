@@ -52,7 +52,7 @@ class Layer : public Object {
 public:
     Layer() = default;
     ~Layer() override;
-    static std::shared_ptr<Layer> make() { return std::make_shared<Layer>(); }
+    [[nodiscard]] static std::shared_ptr<Layer> make() { return std::make_shared<Layer>(); }
 
     static const ClassInfo& staticClassInfo();
     const ClassInfo& classInfo() const override { return staticClassInfo(); }
@@ -77,7 +77,7 @@ public:
     void setOpacity(double opacity);
     bool isHidden() const { return hidden_; }
     void setHidden(bool hidden);
-    std::optional<gfx::Color> backgroundColor() const { return state_.backgroundColor; }
+    [[nodiscard]] std::optional<gfx::Color> backgroundColor() const { return state_.backgroundColor; }
     void setBackgroundColor(std::optional<gfx::Color> color);
     double cornerRadius() const { return state_.cornerRadius; }
     void setCornerRadius(double radius);
@@ -85,7 +85,7 @@ public:
     void setMaskedCorners(unsigned corners);
     double borderWidth() const { return state_.borderWidth; }
     void setBorderWidth(double width);
-    std::optional<gfx::Color> borderColor() const { return state_.borderColor; }
+    [[nodiscard]] std::optional<gfx::Color> borderColor() const { return state_.borderColor; }
     void setBorderColor(std::optional<gfx::Color> color);
     bool masksToBounds() const { return masksToBounds_; }
     void setMasksToBounds(bool masks);
@@ -104,7 +104,7 @@ public:
     double contentsScale() const { return contentsScale_; }
     void setContentsScale(double scale);
     // Painted through the bitmap's alpha instead of its colours (template images).
-    std::optional<gfx::Color> contentsTint() const { return contentsTint_; }
+    [[nodiscard]] std::optional<gfx::Color> contentsTint() const { return contentsTint_; }
     void setContentsTint(std::optional<gfx::Color> tint);
     const std::shared_ptr<const Drawing>& drawing() const { return drawing_; }
 

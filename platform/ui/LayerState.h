@@ -30,7 +30,7 @@ struct LayerState {
     double strokeEnd = 1;
 
     // The value at a key path (no colour reads as clear), or nothing for an unknown key path.
-    std::optional<Value> value(std::string_view keyPath) const;
+    [[nodiscard]] std::optional<Value> value(std::string_view keyPath) const;
     // Sets the value at a key path; false for an unknown key path or a value of the wrong kind.
     bool setValue(std::string_view keyPath, const Value& value);
 

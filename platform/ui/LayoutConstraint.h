@@ -66,7 +66,7 @@ public:
 
     // The value the constraint gives its first attribute, in the coordinates of `superview`
     // (the first item's superview); nothing when it relates to a view that is not there.
-    std::optional<double> resolvedValue(const View* superview) const;
+    [[nodiscard]] std::optional<double> resolvedValue(const View* superview) const;
 
     static void activate(const std::vector<std::shared_ptr<LayoutConstraint>>& constraints);
     static void deactivate(const std::vector<std::shared_ptr<LayoutConstraint>>& constraints);

@@ -14,7 +14,7 @@ public:
     MediaTimingFunction(double x1, double y1, double x2, double y2) : x1_(x1), y1_(y1), x2_(x2), y2_(y2) {}
     static MediaTimingFunction named(Name name);
     // "linear", "easeIn", "easeOut", "easeInEaseOut", "default"; nothing for other names.
-    static std::optional<MediaTimingFunction> named(std::string_view name);
+    [[nodiscard]] static std::optional<MediaTimingFunction> named(std::string_view name);
 
     // The shown fraction at a time fraction in 0..1 (clamped).
     double evaluate(double t) const;

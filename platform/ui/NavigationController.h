@@ -17,7 +17,7 @@ public:
     static constexpr double transitionDuration = 0.35;
 
     NavigationController() = default;
-    static std::shared_ptr<NavigationController> make(std::shared_ptr<ViewController> root = nullptr);
+    [[nodiscard]] static std::shared_ptr<NavigationController> make(std::shared_ptr<ViewController> root = nullptr);
 
     static const ClassInfo& staticClassInfo();
     const ClassInfo& classInfo() const override { return staticClassInfo(); }

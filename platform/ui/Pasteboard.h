@@ -13,7 +13,7 @@ public:
     static Pasteboard& general();
 
     // The copied text, or nothing when the clipboard holds no text.
-    std::optional<std::string> string() const;
+    [[nodiscard]] std::optional<std::string> string() const;
     void setString(const std::string& text);
 
     // Where the text really lives (the desktop's clipboard); empty functions keep it here.

@@ -9,16 +9,16 @@ namespace ui {
 
 class ShapeLayer : public Layer {
 public:
-    static std::shared_ptr<ShapeLayer> make() { return std::make_shared<ShapeLayer>(); }
+    [[nodiscard]] static std::shared_ptr<ShapeLayer> make() { return std::make_shared<ShapeLayer>(); }
 
     static const ClassInfo& staticClassInfo();
     const ClassInfo& classInfo() const override { return staticClassInfo(); }
 
     const std::optional<gfx::BezierPath>& path() const { return path_; }
     void setPath(std::optional<gfx::BezierPath> path) { path_ = std::move(path); }
-    std::optional<gfx::Color> fillColor() const { return state_.fillColor; }
+    [[nodiscard]] std::optional<gfx::Color> fillColor() const { return state_.fillColor; }
     void setFillColor(std::optional<gfx::Color> color) { state_.fillColor = color; }
-    std::optional<gfx::Color> strokeColor() const { return state_.strokeColor; }
+    [[nodiscard]] std::optional<gfx::Color> strokeColor() const { return state_.strokeColor; }
     void setStrokeColor(std::optional<gfx::Color> color) { state_.strokeColor = color; }
     double lineWidth() const { return state_.lineWidth; }
     void setLineWidth(double width) { state_.lineWidth = width; }

@@ -18,7 +18,7 @@ public:
     static constexpr double trackHeight = 4;
 
     explicit Slider(const gfx::Rect& frame = {});
-    static std::shared_ptr<Slider> make(const gfx::Rect& frame = {}) { return std::make_shared<Slider>(frame); }
+    [[nodiscard]] static std::shared_ptr<Slider> make(const gfx::Rect& frame = {}) { return std::make_shared<Slider>(frame); }
 
     static const ClassInfo& staticClassInfo();
     const ClassInfo& classInfo() const override { return staticClassInfo(); }
@@ -41,11 +41,11 @@ public:
     std::shared_ptr<Image> thumbImage(unsigned state) const;
     void setThumbImage(std::shared_ptr<Image> image, unsigned state);
     std::shared_ptr<Image> currentThumbImage() const { return thumbImage(this->state()); }
-    std::optional<gfx::Color> minimumTrackTintColor() const { return minimumTrackTint_; }
+    [[nodiscard]] std::optional<gfx::Color> minimumTrackTintColor() const { return minimumTrackTint_; }
     void setMinimumTrackTintColor(std::optional<gfx::Color> color);
-    std::optional<gfx::Color> maximumTrackTintColor() const { return maximumTrackTint_; }
+    [[nodiscard]] std::optional<gfx::Color> maximumTrackTintColor() const { return maximumTrackTint_; }
     void setMaximumTrackTintColor(std::optional<gfx::Color> color);
-    std::optional<gfx::Color> thumbTintColor() const { return thumbTint_; }
+    [[nodiscard]] std::optional<gfx::Color> thumbTintColor() const { return thumbTint_; }
     void setThumbTintColor(std::optional<gfx::Color> color);
 
     gfx::Rect trackRect() const;

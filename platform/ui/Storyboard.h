@@ -28,7 +28,7 @@ class ViewController;
 class Storyboard : public std::enable_shared_from_this<Storyboard> {
 public:
     // The bundle's NAME.storyboard (read once, then shared).
-    static std::shared_ptr<Storyboard> named(const std::string& name);
+    [[nodiscard]] static std::shared_ptr<Storyboard> named(const std::string& name);
     static std::shared_ptr<Storyboard> load(const std::filesystem::path& file);
     // From text; `fileName` names it in errors.
     static std::shared_ptr<Storyboard> parse(std::string_view text, const std::string& fileName);

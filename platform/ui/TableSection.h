@@ -11,7 +11,7 @@ namespace ui {
 
 class TableSection : public Object {
 public:
-    static std::shared_ptr<TableSection> make() { return std::make_shared<TableSection>(); }
+    [[nodiscard]] static std::shared_ptr<TableSection> make() { return std::make_shared<TableSection>(); }
 
     static const ClassInfo& staticClassInfo();
     const ClassInfo& classInfo() const override { return staticClassInfo(); }

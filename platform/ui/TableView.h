@@ -30,7 +30,7 @@ public:
     static constexpr double defaultRowHeight = 44;
 
     explicit TableView(const gfx::Rect& frame = {}, TableViewStyle style = TableViewStyle::insetGrouped);
-    static std::shared_ptr<TableView> make(const gfx::Rect& frame = {}, TableViewStyle style = TableViewStyle::insetGrouped) {
+    [[nodiscard]] static std::shared_ptr<TableView> make(const gfx::Rect& frame = {}, TableViewStyle style = TableViewStyle::insetGrouped) {
         return std::make_shared<TableView>(frame, style);
     }
 
@@ -48,9 +48,9 @@ public:
     int numberOfSections() const { return int(sections_.size()); }
     int numberOfRows(int section) const;
     std::shared_ptr<TableViewCell> cellForRow(IndexPath indexPath) const;
-    std::optional<IndexPath> indexPath(const TableViewCell& cell) const;
+    [[nodiscard]] std::optional<IndexPath> indexPath(const TableViewCell& cell) const;
     // The row under a point of the table (in its coordinates), hidden cells left out.
-    std::optional<IndexPath> indexPathForRow(gfx::Point point) const;
+    [[nodiscard]] std::optional<IndexPath> indexPathForRow(gfx::Point point) const;
     void selectRow(IndexPath indexPath);
 
     void layoutSubviews() override;

@@ -9,12 +9,12 @@ namespace ui {
 class Toolbar : public View {
 public:
     explicit Toolbar(const gfx::Rect& frame = {}) : View(frame) {}
-    static std::shared_ptr<Toolbar> make(const gfx::Rect& frame = {}) { return std::make_shared<Toolbar>(frame); }
+    [[nodiscard]] static std::shared_ptr<Toolbar> make(const gfx::Rect& frame = {}) { return std::make_shared<Toolbar>(frame); }
 
     static const ClassInfo& staticClassInfo();
     const ClassInfo& classInfo() const override { return staticClassInfo(); }
 
-    std::optional<gfx::Color> barTintColor() const { return barTintColor_; }
+    [[nodiscard]] std::optional<gfx::Color> barTintColor() const { return barTintColor_; }
     void setBarTintColor(std::optional<gfx::Color> color);
     bool isTranslucent() const { return translucent_; }
     void setTranslucent(bool translucent);

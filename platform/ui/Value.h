@@ -26,9 +26,9 @@ const char* kindOf(const Value& v);
 // Values that animations interpolate: numbers, points, sizes, rectangles, colours and transforms
 // (a transform is taken apart into translation, rotation and scale, which move separately).
 // Nothing when the two values are of different kinds or of a kind that does not interpolate.
-std::optional<Value> interpolate(const Value& from, const Value& to, double fraction);
-std::optional<Value> add(const Value& a, const Value& b);
-std::optional<Value> subtract(const Value& a, const Value& b);
+[[nodiscard]] std::optional<Value> interpolate(const Value& from, const Value& to, double fraction);
+[[nodiscard]] std::optional<Value> add(const Value& a, const Value& b);
+[[nodiscard]] std::optional<Value> subtract(const Value& a, const Value& b);
 
 // A transform taken apart: scale first, then rotation (radians), then translation.
 struct TransformParts {

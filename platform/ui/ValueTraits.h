@@ -10,15 +10,15 @@
 
 namespace ui {
 
-std::optional<gfx::Color> colorNamed(std::string_view name);
-std::optional<double> numberFromText(std::string_view text);
+[[nodiscard]] std::optional<gfx::Color> colorNamed(std::string_view name);
+[[nodiscard]] std::optional<double> numberFromText(std::string_view text);
 
 template <class T, class = void>
 struct ValueTraits;
 
 template <>
 struct ValueTraits<bool> {
-    static std::optional<bool> from(const Value& v) {
+    [[nodiscard]] static std::optional<bool> from(const Value& v) {
         if (auto b = std::get_if<bool>(&v))
             return *b;
         if (auto d = std::get_if<double>(&v))
@@ -36,7 +36,7 @@ struct ValueTraits<bool> {
 
 template <class T>
 struct ValueTraits<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
-    static std::optional<T> from(const Value& v) {
+    [[nodiscard]] static std::optional<T> from(const Value& v) {
         if (auto d = std::get_if<double>(&v))
             return static_cast<T>(*d);
         if (auto b = std::get_if<bool>(&v))
@@ -51,7 +51,7 @@ struct ValueTraits<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_
 
 template <>
 struct ValueTraits<gfx::Color> {
-    static std::optional<gfx::Color> from(const Value& v) {
+    [[nodiscard]] static std::optional<gfx::Color> from(const Value& v) {
         if (auto c = std::get_if<gfx::Color>(&v))
             return *c;
         if (auto s = std::get_if<std::string>(&v)) {
@@ -70,7 +70,7 @@ struct ValueTraits<T, std::enable_if_t<std::is_same_v<T, std::string> || std::is
                                        std::is_same_v<T, gfx::Size> || std::is_same_v<T, gfx::Rect> ||
                                        std::is_same_v<T, gfx::AffineTransform> || std::is_same_v<T, gfx::Font> ||
                                        std::is_same_v<T, std::shared_ptr<Image>>>> {
-    static std::optional<T> from(const Value& v) {
+    [[nodiscard]] static std::optional<T> from(const Value& v) {
         if (auto x = std::get_if<T>(&v))
             return *x;
         if constexpr (std::is_same_v<T, std::shared_ptr<Image>>)
@@ -84,7 +84,7 @@ struct ValueTraits<T, std::enable_if_t<std::is_same_v<T, std::string> || std::is
 // Objects of any class (views, layers, controllers...): nil or an object of that class.
 template <class T>
 struct ValueTraits<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Object, T>>> {
-    static std::optional<std::shared_ptr<T>> from(const Value& v) {
+    [[nodiscard]] static std::optional<std::shared_ptr<T>> from(const Value& v) {
         if (isNil(v))
             return std::shared_ptr<T>{};
         if (auto o = std::get_if<std::shared_ptr<Object>>(&v))
@@ -98,7 +98,7 @@ struct ValueTraits<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Object
 // An optional property: nil clears it.
 template <class T>
 struct ValueTraits<std::optional<T>> {
-    static std::optional<std::optional<T>> from(const Value& v) {
+    [[nodiscard]] static std::optional<std::optional<T>> from(const Value& v) {
         if (isNil(v))
             return std::optional<T>{};
         if (auto x = ValueTraits<T>::from(v))

@@ -46,7 +46,7 @@ class View : public Responder, public LayerDelegate {
 public:
     explicit View(const gfx::Rect& frame = {});
     ~View() override;
-    static std::shared_ptr<View> make(const gfx::Rect& frame = {}) { return std::make_shared<View>(frame); }
+    [[nodiscard]] static std::shared_ptr<View> make(const gfx::Rect& frame = {}) { return std::make_shared<View>(frame); }
 
     static const ClassInfo& staticClassInfo();
     const ClassInfo& classInfo() const override { return staticClassInfo(); }
@@ -69,7 +69,7 @@ public:
     void setAlpha(double alpha);
     bool isHidden() const { return layer_->isHidden(); }
     void setHidden(bool hidden);
-    std::optional<gfx::Color> backgroundColor() const { return layer_->backgroundColor(); }
+    [[nodiscard]] std::optional<gfx::Color> backgroundColor() const { return layer_->backgroundColor(); }
     virtual void setBackgroundColor(std::optional<gfx::Color> color);
     bool clipsToBounds() const { return layer_->masksToBounds(); }
     void setClipsToBounds(bool clips) { layer_->setMasksToBounds(clips); }
@@ -195,7 +195,7 @@ private:
     // the frame changed.
     bool applyConstraints();
     void insertSubviewBeside(std::shared_ptr<View> view, const View* sibling, size_t offset);
-    std::optional<size_t> indexOfSubview(const View* view) const;
+    [[nodiscard]] std::optional<size_t> indexOfSubview(const View* view) const;
     void moveSubview(std::shared_ptr<View> view, size_t index);
     void detachSubview(View& view);
     void placeSublayer(size_t index);

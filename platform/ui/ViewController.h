@@ -49,7 +49,7 @@ class ViewController : public Responder {
 public:
     ViewController();
     ~ViewController() override;
-    static std::shared_ptr<ViewController> make() { return std::make_shared<ViewController>(); }
+    [[nodiscard]] static std::shared_ptr<ViewController> make() { return std::make_shared<ViewController>(); }
 
     static const ClassInfo& staticClassInfo();
     const ClassInfo& classInfo() const override { return staticClassInfo(); }

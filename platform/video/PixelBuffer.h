@@ -36,11 +36,11 @@ public:
 
     // A new buffer with memory of its own (not initialised). All attributes are kept; a key that
     // is not one of the buffer attribute keys above is also set as a propagating attachment.
-    static CVReturn create(int width, int height, OSType format, const Attributes& attributes,
+    [[nodiscard]] static CVReturn create(int width, int height, OSType format, const Attributes& attributes,
                            std::shared_ptr<PixelBuffer>& buffer);
     // A single-plane buffer over the caller's memory; `release` runs when the buffer is destroyed
     // (not when creation fails).
-    static CVReturn createWithBytes(int width, int height, OSType format, void* baseAddress, size_t bytesPerRow,
+    [[nodiscard]] static CVReturn createWithBytes(int width, int height, OSType format, void* baseAddress, size_t bytesPerRow,
                                     ReleaseCallback release, const Attributes& attributes,
                                     std::shared_ptr<PixelBuffer>& buffer);
     ~PixelBuffer();
@@ -61,7 +61,7 @@ public:
     size_t bytesPerRowOfPlane(size_t plane) const;
     const Attributes& creationAttributes() const { return attributes_; }
 
-    CVReturn lockBaseAddress(LockFlags flags);
+    [[nodiscard]] CVReturn lockBaseAddress(LockFlags flags);
     CVReturn unlockBaseAddress(LockFlags flags);
     bool isLocked() const;
     // Null unless locked, and for a planar buffer.
@@ -70,7 +70,7 @@ public:
     void* baseAddressOfPlane(size_t plane) const;
 
     void setAttachment(const std::string& key, const AttributeValue& value, AttachmentMode mode);
-    std::optional<AttributeValue> attachment(const std::string& key, AttachmentMode* mode = nullptr) const;
+    [[nodiscard]] std::optional<AttributeValue> attachment(const std::string& key, AttachmentMode* mode = nullptr) const;
     void removeAttachment(const std::string& key);
     void removeAllAttachments();
     // The attachments of one mode, as a key-to-value set.

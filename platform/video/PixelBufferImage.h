@@ -11,6 +11,6 @@ namespace video {
 // 32BGRA a premultiplied B, G, R, A bitmap, OneComponent8 a grey one, and the planar luma-chroma
 // format an RGB bitmap converted from it. The buffer is locked read-only meanwhile; a buffer that
 // cannot be locked gives kCVReturnError, a failed allocation kCVReturnAllocationFailed.
-CVReturn createImageFromPixelBuffer(PixelBuffer& buffer, std::shared_ptr<const gfx::Bitmap>& image);
+[[nodiscard]] CVReturn createImageFromPixelBuffer(PixelBuffer& buffer, std::shared_ptr<const gfx::Bitmap>& image);
 
 } // namespace video

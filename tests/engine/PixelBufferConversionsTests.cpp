@@ -317,8 +317,8 @@ TEST(DeepCopy, CopiesEveryPlaneAndGivesNothingWhenTheSourceIsBeingWritten) {
     auto copy = deepCopy(*planar, {});
     ASSERT_TRUE(copy);
     ASSERT_EQ(copy->planeCount(), 2u);
-    planar->lockBaseAddress(LockFlags::readOnly);
-    copy->lockBaseAddress(LockFlags::readOnly);
+    EXPECT_EQ(planar->lockBaseAddress(LockFlags::readOnly), video::kCVReturnSuccess);
+    EXPECT_EQ(copy->lockBaseAddress(LockFlags::readOnly), video::kCVReturnSuccess);
     for (size_t p = 0; p < 2; ++p) {
         auto* a = static_cast<const uint8_t*>(planar->baseAddressOfPlane(p));
         auto* b = static_cast<const uint8_t*>(copy->baseAddressOfPlane(p));

@@ -194,7 +194,7 @@ TEST_F(InspectableControlsTest, TransparentToolbarDrawsNothingAndCannotBeDecoded
     EXPECT_DEATH(
         {
             ::dup2(2, 1);
-            ui::ClassRegistry::shared().create("TransparentToolbar");
+            static_cast<void>(ui::ClassRegistry::shared().create("TransparentToolbar"));
         },
         "init\\(coder:\\) has not been implemented");
     EXPECT_TRUE(std::dynamic_pointer_cast<VLRoundLabel>(ui::ClassRegistry::shared().create("VLRoundLabel")));

@@ -44,7 +44,7 @@ public:
     std::shared_ptr<ViewController> visibleViewController() const;
 
     // Finding.
-    static std::optional<std::string> accessibilityLabel(const View& view);
+    [[nodiscard]] static std::optional<std::string> accessibilityLabel(const View& view);
     // The first visible view (depth first, front to back) with the label.
     std::shared_ptr<View> view(const std::string& accessibilityLabel) const;
     std::vector<std::shared_ptr<View>> views(const std::function<bool(const View&)>& matches) const;

@@ -54,8 +54,8 @@ std::filesystem::path folderWith(const ScratchFolder& scratch, const std::string
 
 std::shared_ptr<video::PixelBuffer> greyBuffer(int width, int height) {
     std::shared_ptr<video::PixelBuffer> buffer;
-    video::PixelBuffer::create(width, height, video::kCVPixelFormatType_32ARGB, {}, buffer);
-    buffer->lockBaseAddress(video::LockFlags::none);
+    EXPECT_EQ(video::PixelBuffer::create(width, height, video::kCVPixelFormatType_32ARGB, {}, buffer), video::kCVReturnSuccess);
+    EXPECT_EQ(buffer->lockBaseAddress(video::LockFlags::none), video::kCVReturnSuccess);
     std::memset(buffer->baseAddress(), 90, size_t(buffer->bytesPerRow()) * height);
     buffer->unlockBaseAddress(video::LockFlags::none);
     return buffer;

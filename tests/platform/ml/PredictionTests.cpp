@@ -31,7 +31,7 @@ std::shared_ptr<PixelBuffer> makeBuffer(int width, int height, video::OSType for
                                         const std::function<Rgb(int x, int y)>& colour) {
     std::shared_ptr<PixelBuffer> buffer;
     EXPECT_EQ(PixelBuffer::create(width, height, format, {}, buffer), video::kCVReturnSuccess);
-    buffer->lockBaseAddress(video::LockFlags::none);
+    EXPECT_EQ(buffer->lockBaseAddress(video::LockFlags::none), video::kCVReturnSuccess);
     for (int y = 0; y < height; ++y) {
         auto* row = static_cast<uint8_t*>(buffer->baseAddress()) + y * buffer->bytesPerRow();
         for (int x = 0; x < width; ++x) {
@@ -55,7 +55,7 @@ std::shared_ptr<PixelBuffer> makeBuffer(int width, int height, video::OSType for
 std::vector<std::array<uint8_t, 4>> argbPixels(PixelBuffer& buffer) {
     EXPECT_EQ(buffer.pixelFormatType(), video::kCVPixelFormatType_32ARGB);
     std::vector<std::array<uint8_t, 4>> pixels;
-    buffer.lockBaseAddress(video::kCVPixelBufferLock_ReadOnly);
+    EXPECT_EQ(buffer.lockBaseAddress(video::kCVPixelBufferLock_ReadOnly), video::kCVReturnSuccess);
     for (int y = 0; y < buffer.height(); ++y) {
         const auto* row = static_cast<const uint8_t*>(buffer.baseAddress()) + y * buffer.bytesPerRow();
         for (int x = 0; x < buffer.width(); ++x)

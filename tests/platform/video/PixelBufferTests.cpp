@@ -31,7 +31,7 @@ TEST(PixelBuffer, FormatsPlanesAndPaddedRows) {
 
 TEST(PixelBuffer, MemoryIsReachableOnlyWhileLockedAndWritingIsExclusive) {
     std::shared_ptr<PixelBuffer> buffer;
-    PixelBuffer::create(4, 4, kCVPixelFormatType_32BGRA, {}, buffer);
+    EXPECT_EQ(PixelBuffer::create(4, 4, kCVPixelFormatType_32BGRA, {}, buffer), kCVReturnSuccess);
     EXPECT_EQ(buffer->baseAddress(), nullptr);
     ASSERT_EQ(buffer->lockBaseAddress(LockFlags::readOnly), kCVReturnSuccess);
     ASSERT_EQ(buffer->lockBaseAddress(LockFlags::readOnly), kCVReturnSuccess) << "readers share";
@@ -51,7 +51,7 @@ TEST(PixelBuffer, MemoryIsReachableOnlyWhileLockedAndWritingIsExclusive) {
 // did not get it leaves alone.
 TEST(PixelBuffer, LockScopeReleasesOnEveryWayOut) {
     std::shared_ptr<PixelBuffer> buffer;
-    PixelBuffer::create(4, 4, kCVPixelFormatType_32BGRA, {}, buffer);
+    EXPECT_EQ(PixelBuffer::create(4, 4, kCVPixelFormatType_32BGRA, {}, buffer), kCVReturnSuccess);
     EXPECT_THROW(
         {
             PixelBufferLock reading(*buffer, LockFlags::readOnly);
@@ -75,7 +75,7 @@ TEST(PixelBuffer, CallerMemoryIsReleasedOnceWithTheBuffer) {
         ASSERT_EQ(PixelBuffer::createWithBytes(3, 2, kCVPixelFormatType_32ARGB, memory.data(), 12,
                                                [&](void* base) { releases += base == memory.data(); }, {}, buffer),
                   kCVReturnSuccess);
-        buffer->lockBaseAddress(LockFlags::readOnly);
+        EXPECT_EQ(buffer->lockBaseAddress(LockFlags::readOnly), kCVReturnSuccess);
         EXPECT_EQ(buffer->baseAddress(), memory.data());
         buffer->unlockBaseAddress(LockFlags::readOnly);
         std::shared_ptr<PixelBuffer> refused;
@@ -88,13 +88,14 @@ TEST(PixelBuffer, CallerMemoryIsReleasedOnceWithTheBuffer) {
 
 TEST(PixelBuffer, AttachmentsPropagateByTheirMark) {
     std::shared_ptr<PixelBuffer> source, destination;
-    PixelBuffer::create(2, 2, kCVPixelFormatType_32ARGB, {{"GammaLevel", 2.2}, {kCVPixelBufferMetalCompatibilityKey, true}},
-                        source);
+    EXPECT_EQ(PixelBuffer::create(2, 2, kCVPixelFormatType_32ARGB,
+                                  {{"GammaLevel", 2.2}, {kCVPixelBufferMetalCompatibilityKey, true}}, source),
+              kCVReturnSuccess);
     EXPECT_EQ(source->creationAttributes().size(), 2u);
     EXPECT_EQ(source->attachment("GammaLevel"), AttributeValue(2.2)) << "a non-buffer key is kept as an attachment";
     EXPECT_FALSE(source->attachment(kCVPixelBufferMetalCompatibilityKey));
     source->setAttachment("Local", "x", AttachmentMode::shouldNotPropagate);
-    PixelBuffer::create(2, 2, kCVPixelFormatType_32ARGB, {}, destination);
+    EXPECT_EQ(PixelBuffer::create(2, 2, kCVPixelFormatType_32ARGB, {}, destination), kCVReturnSuccess);
     PixelBuffer::propagateAttachments(*source, *destination);
     AttachmentMode mode{};
     EXPECT_EQ(destination->attachment("GammaLevel", &mode), AttributeValue(2.2));
@@ -120,8 +121,8 @@ TEST(PixelBufferImage, EachFormatGivesItsBitmapLayout) {
         EXPECT_FALSE(buffer->isLocked());
     }
     std::shared_ptr<PixelBuffer> argb;
-    PixelBuffer::create(2, 1, kCVPixelFormatType_32ARGB, {}, argb);
-    argb->lockBaseAddress(LockFlags::none);
+    EXPECT_EQ(PixelBuffer::create(2, 1, kCVPixelFormatType_32ARGB, {}, argb), kCVReturnSuccess);
+    EXPECT_EQ(argb->lockBaseAddress(LockFlags::none), kCVReturnSuccess);
     auto* p = static_cast<uint8_t*>(argb->baseAddress());
     uint8_t pixels[] = {0, 10, 20, 30, 0, 40, 50, 60};
     std::copy(pixels, pixels + 8, p);
