@@ -9,7 +9,7 @@
 #include "platform/services/Error.h"
 #include "platform/ui/ClassInfo.h"
 #include "platform/ui/Responder.h"
-#include "platform/ui/SceneDelegate.h"
+#include "platform/ui/WindowSceneDelegate.h"
 #include "platform/ui/Window.h"
 
 #include <memory>
@@ -17,7 +17,7 @@
 
 namespace velmira {
 
-class SceneDelegate : public ui::Responder, public ui::SceneDelegate {
+class SceneDelegate : public ui::Responder, public ui::WindowSceneDelegate {
 public:
     static const ui::ClassInfo& staticClassInfo();
     const ui::ClassInfo& classInfo() const override { return staticClassInfo(); }

@@ -76,7 +76,7 @@ std::shared_ptr<WindowScene> Application::connectScene(const SceneConnectionOpti
     auto scene = std::make_shared<WindowScene>(session);
     session->setScene(scene);
     if (!configuration.delegateClassName.empty()) {
-        auto sceneDelegate = std::dynamic_pointer_cast<SceneDelegate>(ClassRegistry::shared().create(configuration.delegateClassName));
+        auto sceneDelegate = std::dynamic_pointer_cast<WindowSceneDelegate>(ClassRegistry::shared().create(configuration.delegateClassName));
         if (!sceneDelegate)
             throw std::runtime_error("no scene delegate class named \"" + configuration.delegateClassName + "\"");
         scene->setDelegate(sceneDelegate);

@@ -3,7 +3,7 @@
 // options), which configuration a connecting scene uses, and which scene sessions the user threw
 // away.
 #include "platform/ui/SceneConfiguration.h"
-#include "platform/ui/SceneDelegate.h"
+#include "platform/ui/WindowSceneDelegate.h"
 
 #include <map>
 #include <memory>

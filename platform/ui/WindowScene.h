@@ -3,7 +3,7 @@
 // and its activation state. Moving between states calls the delegate for every step on the way
 // (background -> foreground inactive -> foreground active, and back).
 #include "platform/graphics/Geometry.h"
-#include "platform/ui/SceneDelegate.h"
+#include "platform/ui/WindowSceneDelegate.h"
 
 #include <memory>
 #include <vector>
@@ -19,8 +19,8 @@ public:
     explicit WindowScene(std::shared_ptr<SceneSession> session) : session_(std::move(session)) {}
 
     const std::shared_ptr<SceneSession>& session() const { return session_; }
-    std::shared_ptr<SceneDelegate> delegate() const { return delegate_; }
-    void setDelegate(std::shared_ptr<SceneDelegate> delegate) { delegate_ = std::move(delegate); }
+    std::shared_ptr<WindowSceneDelegate> delegate() const { return delegate_; }
+    void setDelegate(std::shared_ptr<WindowSceneDelegate> delegate) { delegate_ = std::move(delegate); }
 
     ActivationState activationState() const { return state_; }
     void setActivationState(ActivationState state);
@@ -33,7 +33,7 @@ public:
 private:
     std::shared_ptr<SceneSession> session_;
     // The scene keeps its delegate for as long as it lives.
-    std::shared_ptr<SceneDelegate> delegate_;
+    std::shared_ptr<WindowSceneDelegate> delegate_;
     ActivationState state_ = ActivationState::unattached;
     std::vector<std::weak_ptr<Window>> windows_;
 };

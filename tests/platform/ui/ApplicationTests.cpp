@@ -30,7 +30,7 @@ public:
     }
 };
 
-class LaunchSceneDelegate : public Responder, public SceneDelegate {
+class LaunchSceneDelegate : public Responder, public WindowSceneDelegate {
 public:
     std::shared_ptr<Window> window() const override { return window_; }
     void setWindow(std::shared_ptr<Window> window) override {

@@ -19,9 +19,9 @@ struct SceneConnectionOptions {
     std::vector<std::string> urls;
 };
 
-class SceneDelegate {
+class WindowSceneDelegate {
 public:
-    virtual ~SceneDelegate() = default;
+    virtual ~WindowSceneDelegate() = default;
 
     virtual std::shared_ptr<Window> window() const { return nullptr; }
     virtual void setWindow(std::shared_ptr<Window>) {}
