@@ -31,7 +31,7 @@ std::shared_ptr<const filters::Image> VLFilterService::applyFilters(const std::s
         return image;
     controls->setDefaults();
     controls->setValue(filters::kCIInputImageKey, sharpened);
-    controls->setValue("inputSaturation", values[2].doubleValue());
+    controls->setValue(filters::kCIInputSaturationKey, values[2].doubleValue());
     controls->setValue(filters::kCIInputBrightnessKey, kBrightness);
     controls->setValue(filters::kCIInputContrastKey, values[1].doubleValue());
     auto adjusted = controls->outputImage();

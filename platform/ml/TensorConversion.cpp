@@ -66,7 +66,7 @@ Tensor tensorFromImage(video::PixelBuffer& buffer, const FeatureDescription& fea
     const int redPlane = feature.channels == Channels::bgr ? 2 : 0;
     const int bluePlane = feature.channels == Channels::bgr ? 0 : 2;
 
-    const video::PixelBufferLock lock(buffer, video::kCVPixelBufferLock_ReadOnly);
+    const video::PixelBufferLock lock(buffer, video::LockFlags::readOnly);
     requireLocked(lock, buffer, feature);
     for (int y = 0; y < height; ++y) {
         const uint8_t* pixel = rowOf(buffer, y);

@@ -43,7 +43,6 @@ inline const std::string kCVPixelBufferIOSurfaceCoreAnimationCompatibilityKey = 
 
 // Lock flags.
 enum class LockFlags : uint32_t { none = 0, readOnly = 1 };
-inline constexpr LockFlags kCVPixelBufferLock_ReadOnly = LockFlags::readOnly;
 
 // Buffer-operation errors and flags.
 inline constexpr ImageError kvImageNoError = 0;

@@ -55,13 +55,13 @@ std::shared_ptr<PixelBuffer> makeBuffer(int width, int height, video::OSType for
 std::vector<std::array<uint8_t, 4>> argbPixels(PixelBuffer& buffer) {
     EXPECT_EQ(buffer.pixelFormatType(), video::kCVPixelFormatType_32ARGB);
     std::vector<std::array<uint8_t, 4>> pixels;
-    EXPECT_EQ(buffer.lockBaseAddress(video::kCVPixelBufferLock_ReadOnly), video::kCVReturnSuccess);
+    EXPECT_EQ(buffer.lockBaseAddress(video::LockFlags::readOnly), video::kCVReturnSuccess);
     for (int y = 0; y < buffer.height(); ++y) {
         const auto* row = static_cast<const uint8_t*>(buffer.baseAddress()) + y * buffer.bytesPerRow();
         for (int x = 0; x < buffer.width(); ++x)
             pixels.push_back({row[4 * x], row[4 * x + 1], row[4 * x + 2], row[4 * x + 3]});
     }
-    buffer.unlockBaseAddress(video::kCVPixelBufferLock_ReadOnly);
+    buffer.unlockBaseAddress(video::LockFlags::readOnly);
     return pixels;
 }
 
