@@ -1,8 +1,11 @@
 // Process entry: registers the application's classes, lets links and mail reach the desktop's
-// programs, and hands the application delegate's class to the platform, which runs the
-// application in its window; the process exits with the platform's status.
+// programs, and hands the application delegate's class, with the name and title from the
+// bundle's Info.json, to the platform, which runs the application in its window; the process
+// exits with the platform's status.
 #include "app/ApplicationClasses.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/render/ApplicationMain.h"
+#include "platform/services/BundleInfo.h"
 #include "platform/services/ProgramLauncher.h"
 #include "platform/services/URLOpener.h"
 
@@ -10,5 +13,6 @@ int main(int argc, char** argv) {
     velmira::registerApplicationClasses();
     services::ProgramLauncher::installDesktop();
     services::URLOpener::install();
-    return render::applicationMain(argc, argv, "AppDelegate");
+    return render::applicationMain(
+        argc, argv, {"AppDelegate", services::applicationDisplayName(), foundation::Bundle::main().name()});
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The application bundle: where its resources (models, scenes, strings, images) are found.
+// The application bundle: where its resources (models, scenes, strings, images) are found, and
+// its name from the bundle's Info.json ("name").
 // The folder is the build's resource folder unless the environment variable VELMIRA_RESOURCES
 // names another one; tests may also point it elsewhere with setResourceDirectory().
 #include <filesystem>
@@ -12,8 +13,9 @@ class Bundle {
 public:
     static Bundle& main();
 
-    // The application's short name, which also names its folders for settings and data.
-    std::string name() const { return "velmira"; }
+    // The application's short name, which also names its folders for settings and data: the
+    // "name" of the Info.json the bundle had when first asked for, else the program's file name.
+    std::string name() const;
 
     std::filesystem::path resourceDirectory() const;
     void setResourceDirectory(std::filesystem::path directory);

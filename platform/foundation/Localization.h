@@ -3,7 +3,7 @@
 // the translation of "Before" in the current language, or "Before" itself where there is none.
 //
 // Translations are gettext catalogues in the bundle, one per language:
-// locale/<code>/LC_MESSAGES/velmira.mo, compiled at build time from the .po sources under
+// locale/<code>/LC_MESSAGES/<the bundle's name>.mo, compiled at build time from the .po sources under
 // resources/strings/<code>/ (one file per area). A language is named by its two-letter code
 // ("en", "ja"). The default language comes from the environment, in gettext's order: LANGUAGE,
 // LC_ALL, LC_MESSAGES, LANG; "C" and "POSIX" are English. The current language starts as the

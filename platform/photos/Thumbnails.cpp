@@ -1,5 +1,6 @@
 #include "platform/photos/Thumbnails.h"
 
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/MainQueue.h"
 #include "platform/foundation/UserDirectories.h"
@@ -49,7 +50,7 @@ std::shared_ptr<const gfx::Bitmap> shrunk(const gfx::Bitmap& bitmap, int pixelSi
 } // namespace
 
 std::filesystem::path Thumbnails::cacheFolder() {
-    return foundation::UserDirectories::cacheHome() / "velmira" / "thumbnails";
+    return foundation::UserDirectories::cacheHome() / foundation::Bundle::main().name() / "thumbnails";
 }
 
 std::shared_ptr<ui::Image> Thumbnails::make(const PhotoFile& photo, int pixelSize) {

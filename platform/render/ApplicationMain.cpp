@@ -3,7 +3,6 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/DeviceProfile.h"
-#include "platform/foundation/Localization.h"
 #include "platform/render/WindowHost.h"
 #include "platform/ui/Application.h"
 
@@ -16,10 +15,8 @@ namespace render {
 
 namespace {
 
-constexpr const char* usage = "Usage: velmira [--device key=value]...";
-
 // The `--device` overrides, or nothing when the command line holds anything else.
-std::optional<std::vector<std::string>> deviceOverrides(int argc, char** argv) {
+std::optional<std::vector<std::string>> deviceOverrides(int argc, char** argv, const std::string& commandName) {
     std::vector<std::string> overrides;
     for (int i = 1; i < argc; ++i) {
         std::string argument = argv[i];
@@ -28,7 +25,8 @@ std::optional<std::vector<std::string>> deviceOverrides(int argc, char** argv) {
         } else if (argument.starts_with("--device=")) {
             overrides.push_back(argument.substr(9));
         } else {
-            foundation::Console::print("Unknown argument \"" + argument + "\". " + usage);
+            foundation::Console::print("Unknown argument \"" + argument + "\". Usage: " + commandName
+                                       + " [--device key=value]...");
             return std::nullopt;
         }
     }
@@ -49,23 +47,23 @@ std::optional<std::string> missingBundle() {
 
 } // namespace
 
-int applicationMain(int argc, char** argv, const std::string& delegateClassName) {
-    auto overrides = deviceOverrides(argc, argv);
+int applicationMain(int argc, char** argv, const ApplicationIdentity& identity) {
+    auto overrides = deviceOverrides(argc, argv, identity.commandName);
     if (!overrides)
         return 2;
     if (auto problem = missingBundle()) {
-        foundation::Console::print("Velmira: " + *problem +
+        foundation::Console::print(identity.title + ": " + *problem +
                                    " (build the velmira_resources target, or name the folder in VELMIRA_RESOURCES)");
         return 1;
     }
     foundation::DeviceProfile::setCurrent(foundation::DeviceProfile::load(*overrides));
     WindowHost::applyDeviceProfile(foundation::DeviceProfile::current());
     try {
-        WindowHost host({foundation::localized("Velmira")});
-        ui::Application::shared().launch(delegateClassName);
+        WindowHost host({identity.title});
+        ui::Application::shared().launch(identity.delegateClassName);
         host.run();
     } catch (const std::exception& error) {
-        foundation::Console::print(std::string("Velmira: ") + error.what());
+        foundation::Console::print(identity.title + ": " + error.what());
         return 1;
     }
     return 0;
