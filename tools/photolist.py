@@ -1,14 +1,17 @@
 """The committed photo list (tools/photos.tsv) shared by the trainers and the evaluation tools.
 
 Each line: split, Debian package, licence, path. Splits are "train", "eval" (set aside, never
-trained on), "colour" (training photos for the colour model only) and "stamp" (photographic
-cut-outs the colour trainer composites onto training crops). A path ARCHIVE!MEMBER names a picture
-inside a Qt resource archive; it is extracted once into tools/work/photos/ and read from there.
+trained on), "valid" (set aside for choosing settings, never trained on), "colour" (training photos
+for the colour model only) and "stamp" (photographic cut-outs the colour trainer composites onto
+training crops). A path ARCHIVE!MEMBER names a picture
+inside a Qt resource archive or a zip file; it is extracted once into tools/work/photos/ and read
+from there.
 
     tools/photolist.py        extracts every archived photo and checks that each listed one is there
 """
 import os
 import sys
+import zipfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 LIST = os.path.join(HERE, "photos.tsv")
@@ -41,8 +44,12 @@ def local_path(path):
     target = os.path.join(EXTRACTED, os.path.basename(archive), *parts)
     if not os.path.exists(target):
         try:
-            data = qtresources.read(archive, member)
-        except (OSError, qtresources.ArchiveError) as error:
+            if archive.endswith(".zip"):
+                with zipfile.ZipFile(archive) as z:
+                    data = z.read(member.lstrip("/"))
+            else:
+                data = qtresources.read(archive, member)
+        except (OSError, KeyError, zipfile.BadZipFile, qtresources.ArchiveError) as error:
             raise SystemExit(f"{path}: {error}") from error
         os.makedirs(os.path.dirname(target), exist_ok=True)
         with open(target + ".tmp", "wb") as f:
