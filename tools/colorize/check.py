@@ -43,6 +43,25 @@ def check(label, got, want, tolerance=TOLERANCE):
     print(f"ok   {label}: shape {list(got.shape)}, max difference {err:.2e}")
 
 
+def check_gate(core, centres):
+    """A pixel sure of one colour keeps it; one torn between two distant hues comes out near grey,
+    not in one of them nor in their mix at full strength."""
+    cb, cr = centres[:, 0], centres[:, 1]
+    blue = int(np.argmin((cb - 40) ** 2 + (cr + 30) ** 2))   # a clear sky
+    green = int(np.argmin((cb + 30) ** 2 + (cr + 30) ** 2))  # grass
+    logits = torch.full((1, len(centres), 2, 2), -30.0)
+    logits[0, blue, 0, :] = 10.0             # top row: sure of blue
+    logits[0, [blue, green], 1, :] = 10.0    # bottom row: torn between blue and green
+    with torch.no_grad():
+        rgb = core.colour(torch.full((1, 1, 8, 8), 128.0), logits)[0].numpy()
+    chroma = np.linalg.norm(np.tensordot(common.RGB_TO_YCBCR[1:], rgb, axes=1), axis=0)
+    sure, torn = chroma[1].mean(), chroma[6].mean()
+    full = np.linalg.norm(centres[blue]) * core.gain
+    if not (abs(sure - full) < 0.05 * full and torn < 0.25 * full):
+        fail(f"gate: chroma {sure:.1f} for a sure pixel, {torn:.1f} for a torn one (full {full:.1f})")
+    print(f"ok   gate keeps a sure colour ({sure:.1f} of {full:.1f}) and mutes a torn one ({torn:.1f})")
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--models", default=os.path.join(common.REPO, "resources", "models"))
@@ -57,15 +76,23 @@ def main():
     if out.shape != (1, 3, 256, 256):
         fail(f"core output shape {out.shape}")
     print(f"ok   core loads and runs: output {list(out.shape)}, range {out.min():.1f}..{out.max():.1f}")
+    core_path = os.path.join(args.models, "colorizer_core.onnx")
+    props = {p.key: p.value for p in onnx.load(core_path).metadata_props}
+    knobs = {k: float(props[k]) for k in ("temperature", "gate_threshold", "gain", "gate_floor") if k in props}
+    if "gate_sharpness" in props:
+        knobs["gate_sharpness"] = int(props["gate_sharpness"])
     if os.path.exists(args.checkpoint):
-        props = {p.key: p.value for p in onnx.load(os.path.join(args.models, "colorizer_core.onnx")).metadata_props}
-        torch_core, _ = export.load_core(args.checkpoint, float(props["temperature"]),
-                                         float(props["rebalance_lambda"]))
-        with torch.no_grad():
-            want = torch_core(torch.from_numpy(photo)).numpy()
-        check("core matches torch", out, want)
-    else:
-        print(f"skip core against torch: no {args.checkpoint}")
+        torch_core, _ = export.load_core(args.checkpoint, rebalance=float(props["rebalance_lambda"]), **knobs)
+        label = "core matches torch (checkpoint)"
+    else:  # the exported network itself, decoded in torch with the knobs it records
+        torch_core, _ = export.core_from_exported(core_path, export.decoding(props, **knobs))
+        label = "core matches torch (its own network)"
+    with torch.no_grad():
+        want = torch_core(torch.from_numpy(photo)).numpy()
+    check(label, out, want)
+    if float(props.get("gate_threshold", 0)) > 0:
+        check_gate(export.core_from_exported(core_path, export.decoding(props, **knobs))[0],
+                   common.load_exported_chroma(core_path, common.load_settings()["width"])[1])
     grey = np.repeat(photo[:, :1], 3, axis=1)
     out = run(core, {"image_small": grey}, "colorized_small_image")
     luma = np.tensordot(common.RGB_TO_YCBCR[0], out[0], axes=1)

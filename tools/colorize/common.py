@@ -59,31 +59,80 @@ class ColorizerCore(nn.Module):
     """The whole first stage as shipped: RGB 0..255 (N,3,256,256) in, RGB 0..255 out.
 
     Luminance of the input (whatever its colour), chroma as the annealed mean of the predicted bin
-    distribution (softmax of logits / T, then the mean bin centre), upsampled x4 bilinearly and put
-    back together with the input's own luminance."""
+    distribution (softmax of logits / T, then the mean bin centre), times a gate, upsampled x4
+    bilinearly and put back together with the input's own luminance.
 
-    def __init__(self, net, centres, temperature, bin_bias=None):
+    The gate mutes guesses the network is unsure of. Its agreement a = |E c|^2 / (E|c|)^2 over the
+    bin centres c is 1 where the likely bins share one hue and falls towards 0 as they spread over
+    distant hues (a pixel torn between blue and green, or between any colour and grey), so such a
+    pixel comes out near grey instead of in one confident-looking wrong colour. Both sums get the
+    square of `gate_floor` added, so a disagreement among faint tints (chroma below the floor)
+    counts little: those tints are muted already. The gate is the soft threshold
+    a^k / (a^k + threshold^k), scaled to be 1 for a = 1, then the chroma is scaled by `gain`; a
+    threshold of 0 turns the gate off. Only 1x1 convolutions, products, sums and one
+    division: every runtime that runs the network runs the gate."""
+
+    def __init__(self, net, centres, temperature, bin_bias=None, gate_threshold=0.0, gate_sharpness=4, gain=1.0,
+                 gate_floor=1.0):
         super().__init__()
         self.net = net
         if bin_bias is not None:  # folded into the head: a fixed shift of each bin's logit
             self.net.head.bias.data += torch.as_tensor(bin_bias, dtype=torch.float32)
         q = centres.shape[0]
+        centres = torch.as_tensor(centres, dtype=torch.float32)
         self.luma = nn.Conv2d(3, 1, 1, bias=False)
         self.luma.weight.data = torch.tensor(RGB_TO_YCBCR[0], dtype=torch.float32).view(1, 3, 1, 1)
+        # The gain, and the gate's own scale, are folded into the mean.
+        scale = chroma_scale(gain, gate_threshold, gate_sharpness)
         self.mean = nn.Conv2d(q, 2, 1, bias=False)
-        self.mean.weight.data = torch.tensor(centres.T, dtype=torch.float32).view(2, q, 1, 1)
+        self.mean.weight.data = (scale * centres.T).reshape(2, q, 1, 1)
         self.to_rgb = nn.Conv2d(3, 3, 1, bias=False)
         self.to_rgb.weight.data = torch.tensor(YCBCR_TO_RGB, dtype=torch.float32).view(3, 3, 1, 1)
         self.inv_t = 1.0 / temperature
-        for p in [self.luma.weight, self.mean.weight, self.to_rgb.weight]:
+        self.gain = gain
+        self.gated = gate_threshold > 0
+        fixed = [self.luma.weight, self.mean.weight, self.to_rgb.weight]
+        if self.gated:
+            # Both output channels carry the same sum, so every product below has matching shapes.
+            self.squared_norm = nn.Conv2d(2, 2, 1, bias=False)
+            self.squared_norm.weight.data = torch.full((2, 2, 1, 1), 1.0 / scale ** 2)
+            self.mean_radius = nn.Conv2d(q, 2, 1, bias=False)
+            self.mean_radius.weight.data = centres.norm(dim=1).repeat(2, 1).reshape(2, q, 1, 1)
+            self.sharpness = int(gate_sharpness)
+            self.threshold_power = float(gate_threshold) ** self.sharpness
+            self.floor_squared = float(gate_floor) ** 2
+            fixed += [self.squared_norm.weight, self.mean_radius.weight]
+        for p in fixed:
             p.requires_grad_(False)
+
+    def gate(self, p, chroma):
+        """The gate of each pixel over its scale, from its bin probabilities and its scaled mean chroma."""
+        radius = self.mean_radius(p)
+        agreement = (self.squared_norm(chroma * chroma) + self.floor_squared) / (radius * radius + self.floor_squared)
+        power = agreement
+        for _ in range(self.sharpness - 1):
+            power = power * agreement
+        return power / (power + self.threshold_power)
 
     def forward(self, rgb):
         y = self.luma(rgb)
-        logits = self.net(normalise_luma(y))
+        return self.colour(y, self.net(normalise_luma(y)))
+
+    def colour(self, y, logits):
+        """RGB from the luminance and the network's bin logits (tools/colorize/tune.py calls this on
+        logits it computed once, to try many knobs quickly)."""
         p = torch.softmax(logits * self.inv_t, dim=1)
-        cbcr = F.interpolate(self.mean(p), scale_factor=4.0, mode="bilinear", align_corners=False)
+        chroma = self.mean(p)
+        if self.gated:
+            chroma = chroma * self.gate(p, chroma)
+        cbcr = F.interpolate(chroma, scale_factor=4.0, mode="bilinear", align_corners=False)
         return self.to_rgb(torch.cat([y, cbcr], 1))
+
+
+def chroma_scale(gain, gate_threshold, gate_sharpness):
+    """What the mean bin centre is multiplied by: the gain, and with a gate the factor that makes
+    the gate 1 for a pixel whose likely bins all share one hue."""
+    return gain * (1 + gate_threshold ** int(gate_sharpness)) if gate_threshold > 0 else gain
 
 
 def rebalance_bias(weights, trained_lambda, wanted_lambda):
@@ -132,7 +181,10 @@ def load_exported_chroma(path, width):
 
     model = onnx.load(path)
     weights = {i.name: numpy_helper.to_array(i) for i in model.graph.initializer}
-    centres = weights["mean.weight"][:, :, 0, 0].T.astype(np.float32)
+    props = {p.key: p.value for p in model.metadata_props}
+    scale = chroma_scale(float(props.get("gain", 1)), float(props.get("gate_threshold", 0)),
+                         int(props.get("gate_sharpness", 4)))  # folded into the mean
+    centres = (weights["mean.weight"][:, :, 0, 0].T / scale).astype(np.float32)
     net = ChromaNet(len(centres), width)
     state = net.state_dict()
     for name in ("u3", "u2", "head"):

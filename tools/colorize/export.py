@@ -4,9 +4,13 @@
     resources/models/colorizer_core.onnx + .features.json   (from the training checkpoint)
     resources/models/colorizer_tail.onnx + .features.json   (fixed, built here)
 
-    tools/colorize/export.py [--checkpoint tools/work/colorize/checkpoint.pt]
-                             [--temperature 0.38] [--out resources/models]
+    tools/colorize/export.py [--checkpoint tools/work/colorize/checkpoint.pt | --from-core CORE.onnx]
+                             [--temperature 0.38] [--gate-threshold 0.8 --gate-sharpness 4]
+                             [--gate-floor 10] [--gain 1.2] [--out resources/models]
                              [--blend-from START.onnx --blend 0.3]
+
+The decoding knobs (temperature, the gate, the gain) default to settings.json's. `--from-core`
+takes the network of an exported core as it is, so the knobs can change without retraining.
 """
 import argparse
 import json
@@ -41,10 +45,29 @@ def blended(ck, base_path, share):
             for k, v in ck["net"].items()}
 
 
-def load_core(checkpoint, temperature=None, rebalance=None, blend_from=None, blend=None):
-    """The shipped core from a training checkpoint, and what it was made with. Temperature and
-    rebalance (the class-rebalancing strength the predictions reflect) default to settings.json's;
-    so do the exported core to blend with and the trained network's share."""
+def decoding(current, temperature=None, gate_threshold=None, gate_sharpness=None, gain=None, gate_floor=None):
+    """The knobs that turn bin probabilities into chroma, the given ones over settings.json's."""
+    given = {"temperature": temperature, "gate_threshold": gate_threshold,
+             "gate_sharpness": gate_sharpness, "gain": gain, "gate_floor": gate_floor}
+    defaults = {"gate_threshold": 0.0, "gate_sharpness": 4, "gain": 1.0, "gate_floor": 1.0}
+    return {k: v if v is not None else current.get(k, defaults.get(k)) for k, v in given.items()}
+
+
+def core_from_exported(path, knobs):
+    """A core around the network of an exported core, decoded with other knobs."""
+    props = {p.key: p.value for p in onnx.load(path).metadata_props}
+    net, centres = common.load_exported_chroma(path, common.load_settings()["width"])
+    made = {k: props[k] for k in ("rebalance_lambda", "training_steps", "training_minutes", "blend") if k in props}
+    made.update(knobs)
+    return common.ColorizerCore(net, centres, knobs["temperature"], None, knobs["gate_threshold"],
+                                knobs["gate_sharpness"], knobs["gain"], knobs["gate_floor"]).eval(), made
+
+
+def load_core(checkpoint, temperature=None, rebalance=None, blend_from=None, blend=None, **gate):
+    """The shipped core from a training checkpoint, and what it was made with. Temperature, the
+    gate and the gain (`gate_threshold`, `gate_sharpness`, `gain`) and rebalance (the
+    class-rebalancing strength the predictions reflect) default to settings.json's; so do the
+    exported core to blend with and the trained network's share."""
     ck = torch.load(checkpoint)
     s = ck["settings"]
     current = common.load_settings()
@@ -54,14 +77,15 @@ def load_core(checkpoint, temperature=None, rebalance=None, blend_from=None, ble
     blend = 1.0 if blend is None else blend
     net = common.ChromaNet(len(ck["centres"]), s["width"])
     net.load_state_dict(blended(ck, blend_from, blend) if blend_from and blend < 1 else ck["net"])
-    t = current["temperature"] if temperature is None else temperature
+    knobs = decoding(current, temperature, **gate)
     lam = current.get("export_rebalance_lambda", s["rebalance_lambda"]) if rebalance is None else rebalance
     bias = common.rebalance_bias(ck["weights"], s["rebalance_lambda"], lam)
-    made = {"temperature": t, "rebalance_lambda": lam, "training_steps": ck["step"],
-            "training_minutes": round(ck["elapsed"] / 60, 1)}
+    made = {"rebalance_lambda": lam, "training_steps": ck["step"], "training_minutes": round(ck["elapsed"] / 60, 1)}
     if blend_from and blend < 1:
         made["blend"] = blend
-    return common.ColorizerCore(net, ck["centres"], t, bias).eval(), made
+    made.update(knobs)
+    return common.ColorizerCore(net, ck["centres"], knobs["temperature"], bias, knobs["gate_threshold"],
+                                knobs["gate_sharpness"], knobs["gain"], knobs["gate_floor"]).eval(), made
 
 
 def image_feature(name, **size):
@@ -122,8 +146,16 @@ def export_tail(out):
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--checkpoint", default=os.path.join(common.WORK, "checkpoint.pt"))
+    ap.add_argument("--from-core", metavar="ONNX", help="take the network of an exported core instead of a checkpoint")
     ap.add_argument("--temperature", type=float, default=None,
                     help="annealed-mean temperature (default: settings.json)")
+    ap.add_argument("--gate-threshold", type=float, default=None,
+                    help="hue agreement below which the chroma is muted, 0 for no gate (default: settings.json)")
+    ap.add_argument("--gate-sharpness", type=int, default=None,
+                    help="how sharply the gate turns at its threshold, a power (default: settings.json)")
+    ap.add_argument("--gate-floor", type=float, default=None,
+                    help="chroma below which a disagreement counts little (default: settings.json)")
+    ap.add_argument("--gain", type=float, default=None, help="scale of the gated chroma (default: settings.json)")
     ap.add_argument("--rebalance", type=float, default=None,
                     help="class-rebalancing strength to predict with, 0.5 as trained .. 1 none "
                          "(default: settings.json's export_rebalance_lambda)")
@@ -134,7 +166,12 @@ def main():
     ap.add_argument("--out", default=os.path.join(common.REPO, "resources", "models"))
     args = ap.parse_args()
     os.makedirs(args.out, exist_ok=True)
-    core, made = load_core(args.checkpoint, args.temperature, args.rebalance, args.blend_from, args.blend)
+    gate = {"gate_threshold": args.gate_threshold, "gate_sharpness": args.gate_sharpness, "gain": args.gain,
+            "gate_floor": args.gate_floor}
+    if args.from_core:
+        core, made = core_from_exported(args.from_core, decoding(common.load_settings(), args.temperature, **gate))
+    else:
+        core, made = load_core(args.checkpoint, args.temperature, args.rebalance, args.blend_from, args.blend, **gate)
     for path in (export_core(core, args.out, made), export_tail(args.out)):
         print(f"{path}: {os.path.getsize(path)} bytes")
 

@@ -1,0 +1,123 @@
+#!/usr/bin/python3
+"""Tries decoding knobs of an exported colorizer_core on the validation photos of tools/photos.tsv
+(never trained on, and not the evaluation photos, which stay unseen by every choice).
+
+The network runs once per photo; each setting then only decodes its bin logits again, so a grid
+of settings takes minutes. Each photo is made grey and colorized as the app does (core at 256 x
+256, its colour scaled up to the photo, the photo's own luminance kept); photos are first shrunk to
+at most --side pixels, which keeps the figures close to the full-size ones. For each setting it
+prints the mean and the worst gain in PSNR over the grey copies, the colourfulness as a share of
+the originals', and the sky-over-grass figures of the engine's test picture (sky blue minus red
+and minus green, grass green minus red and minus blue).
+
+    tools/colorize/tune.py [--core resources/models/colorizer_core.onnx] [--split valid]
+                           [--temperature 0.6,0.45] [--gate-threshold 0,0.8,0.85]
+                           [--gate-sharpness 4] [--gate-floor 1,10] [--gain 1,1.25] [--side 512]
+"""
+import argparse
+import itertools
+import os
+import sys
+
+import cv2
+import numpy as np
+import torch
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import common  # noqa: E402
+from evaluate import CORE_SIZE, colourfulness, grey_copy, psnr, to_bytes  # noqa: E402
+
+
+def sky_over_grass(width=1000, height=700):
+    """The engine's test picture (tests/engine/VLImageColorizerTests.cpp): a grey sky with soft
+    clouds over darker grass of upright blades, as 8-bit RGB."""
+    horizon = height * 11 // 20
+    noise = np.empty(width * height)
+    state = 12345
+    for i in range(noise.size):
+        state = (state * 1664525 + 1013904223) & 0xFFFFFFFF
+        noise[i] = (state >> 8) / float(1 << 24) - 0.5
+    padded = np.pad(noise.reshape(height, width), ((12, 12), (1, 1)), mode="edge")
+    c = np.pad(padded, ((1, 0), (1, 0))).cumsum(0).cumsum(1)
+    blades = (c[25:, 3:] - c[:-25, 3:] - c[25:, :-3] + c[:-25, :-3]) / 75  # mean over 25 rows, 3 columns
+    y, x = np.mgrid[0:height, 0:width].astype(np.float64)
+    t = y / horizon
+    cloud = np.maximum(0, np.sin(x * 0.013 + y * 0.004) * np.sin(x * 0.005 - y * 0.021) - 0.55) * 160
+    sky = 0.299 * (55 + 110 * t) + 0.587 * (105 + 95 * t) + 0.114 * (205 + 35 * t) + cloud
+    grass = 70 + 35 * blades / 0.0333
+    grey = np.where(y < horizon, sky, grass).clip(0, 255).astype(np.uint8)
+    return np.repeat(grey[..., None], 3, axis=2)
+
+
+class Photo:
+    """A photo, its grey copy and the network's logits for it."""
+
+    def __init__(self, rgb, net):
+        self.rgb = rgb
+        self.grey = grey_copy(rgb)
+        small = cv2.resize(self.grey, (CORE_SIZE, CORE_SIZE), interpolation=cv2.INTER_AREA)
+        self.y = torch.from_numpy(small[..., :1].astype(np.float32).transpose(2, 0, 1)[None])
+        with torch.no_grad():
+            self.logits = net(common.normalise_luma(self.y))
+
+    def colorized(self, core):
+        """The photo as the app colorizes its grey copy with CORE."""
+        with torch.no_grad():
+            small = to_bytes(core.colour(self.y, self.logits).numpy())
+        h, w = self.rgb.shape[:2]
+        colour = cv2.resize(small, (w, h), interpolation=cv2.INTER_LINEAR)
+        ycc = np.concatenate([common.rgb_to_ycbcr(self.grey)[..., :1], common.rgb_to_ycbcr(colour)[..., 1:]], -1)
+        return np.rint(ycc @ common.YCBCR_TO_RGB.T).clip(0, 255).astype(np.uint8)
+
+
+def shrunk(rgb, side):
+    h, w = rgb.shape[:2]
+    s = side / max(h, w)
+    return rgb if s >= 1 else cv2.resize(rgb, (round(w * s), round(h * s)), interpolation=cv2.INTER_AREA)
+
+
+def floats(text):
+    return [float(v) for v in text.split(",")]
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--core", default=os.path.join(common.REPO, "resources", "models", "colorizer_core.onnx"))
+    ap.add_argument("--split", default="valid", help="photo split to measure on (never 'eval' for a choice)")
+    ap.add_argument("--temperature", type=floats, default=[0.6])
+    ap.add_argument("--gate-threshold", type=floats, default=[0.0, 0.8, 0.85, 0.9])
+    ap.add_argument("--gate-sharpness", type=floats, default=[4])
+    ap.add_argument("--gate-floor", type=floats, default=[1.0], help="chroma below which disagreement counts little")
+    ap.add_argument("--gain", type=floats, default=[1.0, 1.25])
+    ap.add_argument("--side", type=int, default=512, help="longest side photos are shrunk to")
+    ap.add_argument("--threads", type=int, default=3)
+    args = ap.parse_args()
+    torch.set_num_threads(args.threads)
+    cv2.setNumThreads(args.threads)
+
+    net, centres = common.load_exported_chroma(args.core, common.load_settings()["width"])
+    net.eval()
+    photos = [Photo(shrunk(common.read_rgb(p), args.side), net) for p in common.read_photos(args.split)]
+    test = Photo(sky_over_grass(), net)
+    print(f"{len(photos)} {args.split} photos", flush=True)
+    for t, threshold, sharpness, floor, gain in itertools.product(args.temperature, args.gate_threshold,
+                                                                 args.gate_sharpness, args.gate_floor, args.gain):
+        core = common.ColorizerCore(net, centres, t, None, threshold, int(sharpness), gain, floor).eval()
+        rows = []
+        for photo in photos:
+            out = photo.colorized(core)
+            rows.append((psnr(out, photo.rgb) - psnr(photo.grey, photo.rgb), colourfulness(out),
+                         colourfulness(photo.rgb)))
+        rows = np.array(rows)
+        out = test.colorized(core).astype(np.float64)
+        sky, grass = out[:250].mean((0, 1)), out[450:].mean((0, 1))
+        print(f"temperature {t} gate_threshold {threshold} gate_sharpness {int(sharpness)} gate_floor {floor} "
+              f"gain {gain}: "
+              f"gain_db mean {rows[:, 0].mean():+.2f} worst {rows[:, 0].min():+.2f} "
+              f"colourfulness {100 * rows[:, 1].mean() / rows[:, 2].mean():.0f}% "
+              f"sky {sky[2] - sky[0]:+.1f} {sky[2] - sky[1]:+.1f} grass {grass[1] - grass[0]:+.2f} {grass[1] - grass[2]:+.2f}",
+              flush=True)
+
+
+if __name__ == "__main__":
+    main()
