@@ -33,8 +33,15 @@ def load_settings():
 
 
 def read_photos(split):
-    """Paths of the photos of one split ("train", "eval" or "stamp") of tools/photos.tsv."""
+    """Paths of the photos of one split ("train", "colour", "eval", "valid" or "stamp") of tools/photos.tsv."""
     return photolist.photo_paths(split)
+
+
+def package_repeats(times):
+    """How often to draw each training photo of the packages in `times` ({package: N}), by the
+    path read_photos gives for it."""
+    return {photolist.local_path(path): times[package]
+            for _split, package, _licence, path in photolist.rows() if package in times}
 
 
 def read_rgb(path):

@@ -8,7 +8,7 @@ import torch.nn as nn
 import torch.nn.functional as F
 
 from colour import (HERE, REPO, RGB_TO_YCBCR, WORK, YCBCR_TO_RGB, chroma_bins,  # noqa: F401
-                    load_settings, read_photos, read_rgb, rgb_to_ycbcr)
+                    load_settings, package_repeats, read_photos, read_rgb, rgb_to_ycbcr)
 
 
 def cbr(cin, cout, stride=1, dilation=1):

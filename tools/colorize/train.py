@@ -217,6 +217,9 @@ def main():
 
     paths = common.read_photos("train") + common.read_photos("colour")
     photos = load_photos(paths, s["photo_short_side"])
+    # Photos of kinds the list has few of are drawn more often: each is listed again N - 1 times.
+    repeats = common.package_repeats(s.get("oversample", {}))
+    photos += [photo for path, photo in zip(paths, photos) for _ in range(repeats.get(path, 1) - 1)]
     stamps = load_stamps(common.read_photos("stamp"), s["crop"])
     net, centres = None, None
     if args.init and not args.resume:
@@ -244,7 +247,8 @@ def main():
         s["frozen_normalisation"] = ck["settings"].get("frozen_normalisation", False)
         rng = np.random.default_rng([s["seed"], step])
         print(f"resumed at step {step}, {done / 60:.1f} min done", flush=True)
-    print(f"{len(photos)} training photos, {len(stamps)} cut-outs, {len(centres)} chroma bins", flush=True)
+    print(f"{len(paths)} training photos ({len(photos)} with repeats), {len(stamps)} cut-outs, "
+          f"{len(centres)} chroma bins", flush=True)
     targets = Targets(centres, weights, s)
     params = sum(p.numel() for p in net.parameters())
     print(f"{params} parameters, budget {s['minutes']} min on {args.threads} threads", flush=True)
