@@ -2,6 +2,8 @@
 
 #include "app/AppDelegate.h"
 #include "app/SceneDelegate.h"
+#include "app/VLSettingViewController.h"
+#include "app/VLSplashViewController.h"
 #include "platform/ui/ClassRegistry.h"
 #include "screens/ScreenClasses.h"
 
@@ -12,6 +14,8 @@ void registerApplicationClasses() {
     auto& registry = ui::ClassRegistry::shared();
     registry.add<AppDelegate>("AppDelegate");
     registry.add<SceneDelegate>("SceneDelegate");
+    registry.add<VLSplashViewController>("VLSplashViewController");
+    registry.add<VLSettingViewController>("VLSettingViewController");
 }
 
 } // namespace velmira

@@ -1,7 +1,7 @@
 #include "app/SceneDelegate.h"
 
 #include "app/AppDelegate.h"
-#include "app/VLConfiguration.h"
+#include "screens/VLConfiguration.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/MainQueue.h"
 #include "platform/services/Analytics.h"

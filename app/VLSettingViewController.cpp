@@ -1,6 +1,6 @@
 #include "app/VLSettingViewController.h"
 
-#include "app/VLConfiguration.h"
+#include "screens/VLConfiguration.h"
 #include "app/VLShareService.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/URL.h"

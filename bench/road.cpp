@@ -7,7 +7,7 @@
 #include "platform/render/LayerRenderer.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/Window.h"
-#include "screens/ScreenClasses.h"
+#include "app/ApplicationClasses.h"
 #include "screens/VLAdjustViewController.h"
 #include "screens/VLResultViewController.h"
 
@@ -18,7 +18,7 @@ namespace {
 template <class T>
 std::shared_ptr<T> sceneOnScreen(const std::string& scene, std::shared_ptr<ui::Window>& window,
                                  const std::function<void(T&)>& prepare) {
-    velmira::registerScreenClasses();
+    velmira::registerApplicationClasses();
     auto controller = std::static_pointer_cast<T>(ui::Storyboard::named("Main")->instantiateViewController(scene));
     prepare(*controller);
     window = ui::Window::make({0, 0, 390, 844});

@@ -1,6 +1,6 @@
 #include "consent/AppOpenAdManager.h"
 
-#include "app/VLConfiguration.h"
+#include "screens/VLConfiguration.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/MainQueue.h"

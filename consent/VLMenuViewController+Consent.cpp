@@ -1,8 +1,8 @@
 // The home menu's consent flow: refresh the consent information, show the consent form where it
 // is required, ask for tracking permission while that is undetermined, and start the ad-network
 // client once per run as soon as the consent client allows ad requests.
-#include "app/VLAdManager.h"
-#include "app/VLConfiguration.h"
+#include "screens/VLAdManager.h"
+#include "screens/VLConfiguration.h"
 #include "consent/AdNetworkPrivacy.h"
 #include "consent/AppOpenAdManager.h"
 #include "platform/foundation/Console.h"

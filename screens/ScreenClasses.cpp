@@ -1,16 +1,14 @@
 #include "screens/ScreenClasses.h"
 
-#include "app/VLSettingViewController.h"
-#include "app/VLSplashViewController.h"
-#include "app/VLTipViewController.h"
 #include "kit/KitClasses.h"
 #include "platform/components/ComponentClasses.h"
 #include "platform/ui/ClassRegistry.h"
-#include "screens/VLMenuViewController.h"
 #include "screens/VLAdjustViewController.h"
+#include "screens/VLMenuViewController.h"
 #include "screens/VLProcessViewController.h"
 #include "screens/VLResultViewController.h"
 #include "screens/VLSlider.h"
+#include "screens/VLTipViewController.h"
 
 namespace velmira {
 
@@ -24,8 +22,6 @@ void registerScreenClasses() {
     registry.add<VLResultViewController>("VLResultViewController");
     registry.add<VLAdjustViewController>("VLAdjustViewController");
     registry.add<VLSlider>("VLSlider");
-    registry.add<VLSplashViewController>("VLSplashViewController");
-    registry.add<VLSettingViewController>("VLSettingViewController");
 }
 
 } // namespace velmira

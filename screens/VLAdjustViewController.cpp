@@ -1,6 +1,6 @@
 #include "screens/VLAdjustViewController.h"
 
-#include "app/VLConfiguration.h"
+#include "screens/VLConfiguration.h"
 #include "engine/ImageFilterHelpers.h"
 #include "engine/VLFilterService.h"
 #include "platform/filters/Context.h"

@@ -8,8 +8,8 @@
 //
 // The consent flow belongs to this screen too; its operations are declared here and defined with
 // the consent handling (consent/VLMenuViewController+Consent.cpp).
-#include "app/VLMenu.h"
-#include "app/VLTipViewController.h"
+#include "screens/VLMenu.h"
+#include "screens/VLTipViewController.h"
 #include "platform/foundation/URL.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LayoutConstraint.h"

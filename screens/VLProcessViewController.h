@@ -6,7 +6,7 @@
 // shows the result screen ("ShowResultView"); a failed one shows an alert and the screen stays
 // as it was. While a run is under way, back, crop and the quality control are hidden, and a
 // second tap on the process button starts nothing.
-#include "app/VLMenu.h"
+#include "screens/VLMenu.h"
 #include "engine/ProcessingQueue.h"
 #include "engine/VLImageScaler.h"
 #include "platform/components/CropState.h"

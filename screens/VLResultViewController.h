@@ -4,7 +4,7 @@
 // shows the current final image), the way to the adjust screen and back, and the save to the
 // photo library with the success icon, the post-save step 1.5 s later and the two analytics
 // events. Its back action returns straight to the home menu.
-#include "app/VLMenu.h"
+#include "screens/VLMenu.h"
 #include "platform/foundation/URL.h"
 #include "platform/photos/LibraryError.h"
 #include "platform/ui/Image.h"

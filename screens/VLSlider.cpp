@@ -1,6 +1,6 @@
 #include "screens/VLSlider.h"
 
-#include "app/VLConfiguration.h"
+#include "screens/VLConfiguration.h"
 #include "screens/ViewImageHelpers.h"
 #include "platform/ui/View.h"
 

@@ -2,7 +2,7 @@
 // picked photo to the processing screen.
 #include "RoadTest.h"
 
-#include "app/VLTipViewController.h"
+#include "screens/VLTipViewController.h"
 #include "kit/VLRoundUIView.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/AlertController.h"

@@ -3,7 +3,7 @@
 // that each screen builds and lays out at both sizes in both languages.
 #include "RoadTest.h"
 
-#include "app/VLTipViewController.h"
+#include "screens/VLTipViewController.h"
 #include "platform/foundation/Localization.h"
 #include "screens/VLAdjustViewController.h"
 #include "screens/VLProcessViewController.h"

@@ -12,7 +12,7 @@
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowScene.h"
-#include "screens/ScreenClasses.h"
+#include "app/ApplicationClasses.h"
 #include "screens/VLMenuViewController.h"
 
 #include <cstdint>
@@ -25,7 +25,7 @@ using namespace velmira;
 class RoadTest : public testsupport::ScreenTest {
 protected:
     RoadTest() : savedProfile_(foundation::DeviceProfile::current()) {
-        velmira::registerScreenClasses();
+        velmira::registerApplicationClasses();
         ui::Storyboard::clearCache();
         // Photo access is granted, so that no access prompt stays waiting for an answer after a test.
         setDevice([&](auto& p) {

@@ -6,8 +6,8 @@
 // that cannot run and a library folder that cannot be written.
 #include "RoadTest.h"
 
-#include "app/VLConfiguration.h"
-#include "app/VLTipViewController.h"
+#include "screens/VLConfiguration.h"
+#include "screens/VLTipViewController.h"
 #include "kit/ProgressHUD.h"
 #include "platform/components/CropViewController.h"
 #include "platform/foundation/Bundle.h"

@@ -2,7 +2,7 @@
 // the contrast default otherwise) and the post-save counter across saves and runs.
 #include "RoadTest.h"
 
-#include "app/VLConfiguration.h"
+#include "screens/VLConfiguration.h"
 #include "platform/foundation/UserDefaults.h"
 #include "screens/VLResultViewController.h"
 #include "screens/VLSlider.h"

@@ -9,7 +9,7 @@
 #include "support/ServiceState.h"
 
 #include "app/ApplicationClasses.h"
-#include "app/VLConfiguration.h"
+#include "screens/VLConfiguration.h"
 #include "consent/AppOpenAdManager.h"
 #include "platform/foundation/DeviceProfile.h"
 #include "platform/foundation/Localization.h"

@@ -1,4 +1,4 @@
-#include "app/VLAdManager.h"
+#include "screens/VLAdManager.h"
 
 namespace velmira {
 

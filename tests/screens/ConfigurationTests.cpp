@@ -1,6 +1,6 @@
-#include "app/VLAdManager.h"
-#include "app/VLConfiguration.h"
-#include "app/VLMenu.h"
+#include "screens/VLAdManager.h"
+#include "screens/VLConfiguration.h"
+#include "screens/VLMenu.h"
 #include "platform/foundation/URL.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "app/VLMenu.h"
+#include "screens/VLMenu.h"
 
 #include "platform/foundation/EnumNames.h"
 

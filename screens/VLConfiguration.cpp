@@ -1,4 +1,4 @@
-#include "app/VLConfiguration.h"
+#include "screens/VLConfiguration.h"
 
 namespace velmira {
 

@@ -3,7 +3,7 @@
 // for each side. The home menu presents it (segue "PresentTipsView") and sets `type` and
 // `delegate` first. Close dismisses it; confirm dismisses it and tells the delegate to go on to
 // the photo picker at once, without waiting for the dismissal.
-#include "app/VLMenu.h"
+#include "screens/VLMenu.h"
 #include "kit/VLRoundImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewController.h"

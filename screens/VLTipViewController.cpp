@@ -1,4 +1,4 @@
-#include "app/VLTipViewController.h"
+#include "screens/VLTipViewController.h"
 
 #include "platform/foundation/Localization.h"
 #include "platform/ui/Outlets.h"
