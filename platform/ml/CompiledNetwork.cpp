@@ -437,156 +437,210 @@ private:
         return next;
     }
 
+    // The builder of each kind of node: it builds the node and those after it that it takes in
+    // (post-operations), and returns the index of the next node to build.
+    using Builder = size_t (PlanBuilder::*)(size_t);
+    static Builder builderFor(Kind kind) {
+        static constexpr std::pair<Kind, Builder> builders[] = {
+            {Kind::convolution, &PlanBuilder::buildConvolution},
+            {Kind::transposedConvolution, &PlanBuilder::buildConvolution},
+            {Kind::relu, &PlanBuilder::buildElementwise},
+            {Kind::add, &PlanBuilder::buildElementwise},
+            {Kind::subtract, &PlanBuilder::buildElementwise},
+            {Kind::multiply, &PlanBuilder::buildElementwise},
+            {Kind::divide, &PlanBuilder::buildElementwise},
+            {Kind::resize, &PlanBuilder::buildResize},
+            {Kind::depthToSpace, &PlanBuilder::buildDepthToSpace},
+            {Kind::concat, &PlanBuilder::buildConcat},
+            {Kind::softmax, &PlanBuilder::buildSoftmax},
+            {Kind::slice, &PlanBuilder::buildSlice},
+            {Kind::transpose, &PlanBuilder::buildTranspose},
+            {Kind::identity, &PlanBuilder::buildIdentity},
+        };
+        for (const auto& [each, builder] : builders)
+            if (each == kind)
+                return builder;
+        return nullptr;
+    }
+
     size_t buildGroup(size_t n) {
         const NetworkNode& node = graph_.nodes()[n];
+        const Builder builder = builderFor(node.kind);
+        if (!builder)
+            throw std::runtime_error(node.label + " has no builder");
         try {
-            switch (node.kind) {
-            case Kind::convolution:
-            case Kind::transposedConvolution:
-                try {
-                    return buildConvolution(n, true);
-                } catch (const dnnl::error&) {
-                    return buildConvolution(n, false); // the library may not fuse every chain
-                }
-            case Kind::relu:
-            case Kind::add:
-            case Kind::subtract:
-            case Kind::multiply:
-            case Kind::divide: return buildElementwise(n);
-            case Kind::resize: return buildResize(n);
-            case Kind::depthToSpace: return buildDepthToSpace(n);
-            case Kind::concat: return buildConcat(n);
-            case Kind::softmax: return buildSoftmax(n);
-            case Kind::slice: return buildSlice(n);
-            case Kind::transpose: return buildTranspose(n);
-            case Kind::identity: {
-                const int input = node.inputs[0];
-                slots_[size_t(node.output)] = slots_[size_t(input)];
-                if (slots_[size_t(input)].buffer >= 0)
-                    ++buffers_[size_t(slots_[size_t(input)].buffer)].users;
-                return n + 1;
-            }
-            }
+            return (this->*builder)(n);
         } catch (const dnnl::error& problem) {
             throw std::runtime_error(node.label + " cannot run here: " + problem.what());
         }
+    }
+
+    size_t buildIdentity(size_t n) {
+        const NetworkNode& node = graph_.nodes()[n];
+        const int input = node.inputs[0];
+        slots_[size_t(node.output)] = slots_[size_t(input)];
+        if (slots_[size_t(input)].buffer >= 0)
+            ++buffers_[size_t(slots_[size_t(input)].buffer)].users;
         return n + 1;
     }
 
-    size_t buildConvolution(size_t n, bool fuse) {
-        const NetworkNode& node = graph_.nodes()[n];
-        const bool transposed = node.kind == Kind::transposedConvolution;
-        const int input = node.inputs[0];
+    size_t buildConvolution(size_t n) {
+        try {
+            return buildConvolutionGroup(n, true);
+        } catch (const dnnl::error&) {
+            return buildConvolutionGroup(n, false); // the library may not fuse every chain
+        }
+    }
+
+    // A convolution's geometry as the kernel library counts it.
+    struct ConvolutionGeometry {
+        bool transposed;
+        int64_t groups, inputs, outputs; // channels
+        memory::dims weightDims;         // output channels first, groups in front
+        memory::format_tag weightTag;    // the file's order of the weights in those dimensions
+        memory::dims strides, dilations, padBegin, padEnd;
+
+        // Our Winograd convolution's case: 3 x 3, stride 1, padding 1, one group.
+        bool isThreeByThree(const Shape& weightShape) const {
+            return !transposed && groups == 1 && weightShape[2] == 3 && weightShape[3] == 3 &&
+                   strides == memory::dims{1, 1} && dilations == memory::dims{0, 0} &&
+                   padBegin == memory::dims{1, 1} && padEnd == memory::dims{1, 1};
+        }
+    };
+
+    ConvolutionGeometry geometryOf(const NetworkNode& node) const {
         const Shape& weightShape = shapeOf(node.weight);
+        ConvolutionGeometry g;
+        g.transposed = node.kind == Kind::transposedConvolution;
+        g.groups = node.groups;
+        g.outputs = g.transposed ? weightShape[1] * g.groups : weightShape[0];
+        g.inputs = g.transposed ? weightShape[0] : weightShape[1] * g.groups;
+        g.weightDims = {g.outputs / g.groups, g.inputs / g.groups, weightShape[2], weightShape[3]};
+        g.weightTag = g.transposed ? memory::format_tag::iohw : memory::format_tag::oihw;
+        if (g.groups > 1) {
+            g.weightDims.insert(g.weightDims.begin(), g.groups);
+            g.weightTag = g.transposed ? memory::format_tag::giohw : memory::format_tag::goihw;
+        }
+        g.strides = {node.strides[0], node.strides[1]};
+        g.dilations = {node.dilations[0] - 1, node.dilations[1] - 1};
+        g.padBegin = {node.padBegin[0], node.padBegin[1]};
+        g.padEnd = {node.padEnd[0], node.padEnd[1]};
+        if (g.transposed)
+            g.padEnd = {node.padEnd[0] - node.outputPadding[0], node.padEnd[1] - node.outputPadding[1]};
+        return g;
+    }
+
+    // What a convolution step was made as: the library's primitive, or our Winograd convolution,
+    // and the layouts it reads and writes.
+    struct ConvolutionChoice {
+        memory::desc source, weights, destination, scratchpad;
+        dnnl::primitive primitive;
+        std::shared_ptr<const WinogradConvolution> winograd;
+    };
+
+    ConvolutionChoice chooseConvolution(const NetworkNode& node, const ConvolutionGeometry& g,
+                                        const PostOperations& operations) const {
+        const Shape& inputShape = shapeOf(node.inputs[0]);
+        const Shape& outputShape = shapeOf(node.output);
+        ConvolutionChoice chosen;
+        const WinogradConvolution::Size winogradSize{inputShape[0], g.inputs, g.outputs, inputShape[2], inputShape[3]};
+        if (g.isThreeByThree(shapeOf(node.weight)) && WinogradConvolution::suits(winogradSize)) {
+            chosen.source = {dimsOf(inputShape), memory::data_type::f32, memory::format_tag::nChw8c};
+            chosen.destination = {dimsOf(outputShape), memory::data_type::f32, memory::format_tag::nChw8c};
+            chosen.winograd = std::make_shared<WinogradConvolution>(
+                winogradSize, constantOf(node.weight).floats.data(),
+                node.bias >= 0 ? constantOf(node.bias).floats.data() : nullptr, operations.list(),
+                *WinogradConvolution::widest());
+            return chosen;
+        }
+        // A convolution of a few channels in and out (the colour networks' mixing of planes) reads
+        // and writes plain planes: blocking them would cost two reorders more than the work.
+        const bool fewChannels = g.inputs < 8 && g.outputs < 8;
+        const memory::desc source = fewChannels ? plainDesc(inputShape) : anyDesc(inputShape);
+        const memory::desc weights(g.weightDims, memory::data_type::f32, memory::format_tag::any);
+        const memory::desc bias = node.bias >= 0
+                                      ? memory::desc({g.outputs}, memory::data_type::f32, memory::format_tag::a)
+                                      : memory::desc();
+        const memory::desc destination = fewChannels ? plainDesc(outputShape) : anyDesc(outputShape);
+        const auto attributes = userScratchpad(operations.toLibrary());
+        const auto take = [&](const auto& made, auto primitive) {
+            chosen.source = made.src_desc(), chosen.weights = made.weights_desc();
+            chosen.destination = made.dst_desc(), chosen.scratchpad = made.scratchpad_desc();
+            chosen.primitive = primitive;
+        };
+        if (g.transposed) {
+            dnnl::deconvolution_forward::desc description(dnnl::prop_kind::forward_inference,
+                                                          dnnl::algorithm::deconvolution_direct, source, weights, bias,
+                                                          destination, g.strides, g.dilations, g.padBegin, g.padEnd);
+            dnnl::deconvolution_forward::primitive_desc made(description, attributes, cpuEngine());
+            take(made, dnnl::deconvolution_forward(made));
+        } else {
+            dnnl::convolution_forward::desc description(dnnl::prop_kind::forward_inference,
+                                                        dnnl::algorithm::convolution_direct, source, weights, bias,
+                                                        destination, g.strides, g.dilations, g.padBegin, g.padEnd);
+            dnnl::convolution_forward::primitive_desc made(description, attributes, cpuEngine());
+            take(made, dnnl::convolution_forward(made));
+        }
+        return chosen;
+    }
+
+    // The weights, reordered once into the layout the primitive wants, and the bias.
+    void addWeights(const NetworkNode& node, const ConvolutionGeometry& g, const memory::desc& chosen,
+                    Arguments& arguments) {
+        const OnnxData& weightData = constantOf(node.weight);
+        memory plainWeights({g.weightDims, memory::data_type::f32, g.weightTag}, cpuEngine(),
+                            const_cast<float*>(weightData.floats.data()));
+        memory chosenWeights(chosen, cpuEngine());
+        dnnl::reorder(plainWeights, chosenWeights).execute(plan_.stream, plainWeights, chosenWeights);
+        plan_.stream.wait();
+        plan_.weights.push_back(chosenWeights);
+        arguments[DNNL_ARG_WEIGHTS] = chosenWeights;
+        if (node.bias >= 0)
+            arguments[DNNL_ARG_BIAS] = constantMemory(node.bias, 1);
+    }
+
+    // Where a convolution writes. With a residual SUM the destination starts out holding the other
+    // addend: that addend's own buffer where nothing after the group NEXT needs it, else a copy.
+    std::pair<memory, int> convolutionDestination(const memory::desc& desc, int input, int sum, size_t next) {
+        int buffer = -1;
+        if (sum < 0)
+            return {newMemory(desc, buffer), buffer};
+        const memory& addend = slots_[size_t(sum)].data;
+        if (sum != input && addend.get_desc() == desc && reusable(sum, next)) {
+            buffer = slots_[size_t(sum)].buffer;
+            ++buffers_[size_t(buffer)].users;
+            return {addend, buffer};
+        }
+        memory output = newMemory(desc, buffer);
+        addReorder(addend, output);
+        return {output, buffer};
+    }
+
+    size_t buildConvolutionGroup(size_t n, bool fuse) {
+        const NetworkNode& node = graph_.nodes()[n];
+        const int input = node.inputs[0];
         int result = node.output;
         int sum = -1;
         PostOperations operations;
         const size_t next = fuse ? collectPostOperations(n + 1, result, operations, &sum) : n + 1;
-
-        // Weight dimensions as the library counts them: output channels first, groups in front.
-        const int64_t groups = node.groups;
-        const int64_t outputs = transposed ? weightShape[1] * groups : weightShape[0];
-        const int64_t inputs = transposed ? weightShape[0] : weightShape[1] * groups;
-        memory::dims weightDims = {outputs / groups, inputs / groups, weightShape[2], weightShape[3]};
-        memory::format_tag weightTag = transposed ? memory::format_tag::iohw : memory::format_tag::oihw;
-        if (groups > 1) {
-            weightDims.insert(weightDims.begin(), groups);
-            weightTag = transposed ? memory::format_tag::giohw : memory::format_tag::goihw;
-        }
-        const memory::dims strides = {node.strides[0], node.strides[1]};
-        const memory::dims dilations = {node.dilations[0] - 1, node.dilations[1] - 1};
-        const memory::dims padBegin = {node.padBegin[0], node.padBegin[1]};
-        memory::dims padEnd = {node.padEnd[0], node.padEnd[1]};
-        if (transposed)
-            padEnd = {node.padEnd[0] - node.outputPadding[0], node.padEnd[1] - node.outputPadding[1]};
+        const ConvolutionGeometry geometry = geometryOf(node);
 
         // Multiply-adds: every weight once per output position (per input position when transposed).
-        const Shape& positions = shapeOf(transposed ? input : node.output);
-        const int threads = threadsForWork(double(Tensor::elementCount(weightShape)) *
+        const Shape& positions = shapeOf(geometry.transposed ? input : node.output);
+        const int threads = threadsForWork(double(Tensor::elementCount(shapeOf(node.weight))) *
                                            double(positions[0] * positions[2] * positions[3]));
         PoolThreads pool(threads);
-        // A convolution of a few channels in and out (the colour networks' mixing of planes) reads
-        // and writes plain planes: blocking them would cost two reorders more than the work.
-        const bool fewChannels = inputs < 8 && outputs < 8;
-        const memory::desc source = fewChannels ? plainDesc(shapeOf(input)) : anyDesc(shapeOf(input));
-        const memory::desc weights(weightDims, memory::data_type::f32, memory::format_tag::any);
-        const memory::desc bias = node.bias >= 0 ? memory::desc({outputs}, memory::data_type::f32, memory::format_tag::a)
-                                                 : memory::desc();
-        const memory::desc destination = fewChannels ? plainDesc(shapeOf(node.output)) : anyDesc(shapeOf(node.output));
-        const auto attributes = userScratchpad(operations.toLibrary());
-
-        memory::desc chosenSource, chosenWeights, chosenDestination, scratchpad;
-        dnnl::primitive primitive;
-        std::shared_ptr<const WinogradConvolution> winograd;
-        const Shape& inputShape = shapeOf(input);
-        const WinogradConvolution::Size winogradSize{inputShape[0], inputs, outputs, inputShape[2], inputShape[3]};
-        const bool threeByThree = !transposed && groups == 1 && weightShape[2] == 3 && weightShape[3] == 3 &&
-                                  strides == memory::dims{1, 1} && dilations == memory::dims{0, 0} &&
-                                  padBegin == memory::dims{1, 1} && padEnd == memory::dims{1, 1};
-        if (threeByThree && WinogradConvolution::suits(winogradSize)) {
-            const memory::desc blocked(dimsOf(inputShape), memory::data_type::f32, memory::format_tag::nChw8c);
-            chosenSource = blocked;
-            chosenDestination = memory::desc(dimsOf(shapeOf(node.output)), memory::data_type::f32,
-                                             memory::format_tag::nChw8c);
-            winograd = std::make_shared<WinogradConvolution>(
-                winogradSize, constantOf(node.weight).floats.data(),
-                node.bias >= 0 ? constantOf(node.bias).floats.data() : nullptr, operations.list(),
-                *WinogradConvolution::widest());
-        } else if (transposed) {
-            dnnl::deconvolution_forward::desc description(
-                dnnl::prop_kind::forward_inference, dnnl::algorithm::deconvolution_direct, source, weights, bias,
-                destination, strides, dilations, padBegin, padEnd);
-            dnnl::deconvolution_forward::primitive_desc chosen(description, attributes, cpuEngine());
-            chosenSource = chosen.src_desc(), chosenWeights = chosen.weights_desc();
-            chosenDestination = chosen.dst_desc(), scratchpad = chosen.scratchpad_desc();
-            primitive = dnnl::deconvolution_forward(chosen);
-        } else {
-            dnnl::convolution_forward::desc description(
-                dnnl::prop_kind::forward_inference, dnnl::algorithm::convolution_direct, source, weights, bias,
-                destination, strides, dilations, padBegin, padEnd);
-            dnnl::convolution_forward::primitive_desc chosen(description, attributes, cpuEngine());
-            chosenSource = chosen.src_desc(), chosenWeights = chosen.weights_desc();
-            chosenDestination = chosen.dst_desc(), scratchpad = chosen.scratchpad_desc();
-            primitive = dnnl::convolution_forward(chosen);
-        }
+        ConvolutionChoice chosen = chooseConvolution(node, geometry, operations);
 
         Arguments arguments;
-        if (!winograd) {
-            // The weights, reordered once into the layout the primitive wants.
-            const OnnxData& weightData = constantOf(node.weight);
-            memory plainWeights({weightDims, memory::data_type::f32, weightTag}, cpuEngine(),
-                                const_cast<float*>(weightData.floats.data()));
-            memory chosenWeightMemory(chosenWeights, cpuEngine());
-            dnnl::reorder(plainWeights, chosenWeightMemory).execute(plan_.stream, plainWeights, chosenWeightMemory);
-            plan_.stream.wait();
-            plan_.weights.push_back(chosenWeightMemory);
-            arguments[DNNL_ARG_WEIGHTS] = chosenWeightMemory;
-            if (node.bias >= 0)
-                arguments[DNNL_ARG_BIAS] = constantMemory(node.bias, 1);
-        }
-
+        if (!chosen.winograd)
+            addWeights(node, geometry, chosen.weights, arguments);
         std::optional<int> temporary;
-        arguments[DNNL_ARG_SRC] = inLayout(input, chosenSource, temporary);
-
-        int buffer = -1;
-        memory output;
-        if (sum >= 0) {
-            // The addition reads the destination: it starts out holding the other addend.
-            const memory& addend = slots_[size_t(sum)].data;
-            if (sum != input && addend.get_desc() == chosenDestination && reusable(sum, next)) {
-                output = addend;
-                buffer = slots_[size_t(sum)].buffer;
-                ++buffers_[size_t(buffer)].users;
-            } else {
-                output = newMemory(chosenDestination, buffer);
-                addReorder(addend, output);
-            }
-        } else {
-            output = newMemory(chosenDestination, buffer);
-        }
+        arguments[DNNL_ARG_SRC] = inLayout(input, chosen.source, temporary);
+        const auto [output, buffer] = convolutionDestination(chosen.destination, input, sum, next);
         arguments[DNNL_ARG_DST] = output;
-        addStep(primitive, std::move(arguments), scratchpad, threads);
-        plan_.steps.back().winograd = std::move(winograd);
+        addStep(chosen.primitive, std::move(arguments), chosen.scratchpad, threads);
+        plan_.steps.back().winograd = std::move(chosen.winograd);
         giveBack(temporary);
         setSlot(result, output, buffer);
         return next;

@@ -79,7 +79,7 @@ public:
     static constexpr int64_t maximumElements = int64_t(1) << 30;
 
     // Throws std::runtime_error.
-    static NetworkGraph build(const OnnxGraph& graph);
+    [[nodiscard]] static NetworkGraph build(const OnnxGraph& graph);
 
     const std::vector<NetworkValue>& values() const { return values_; }
     const std::vector<NetworkNode>& nodes() const { return nodes_; }
@@ -89,9 +89,11 @@ public:
 
     // The shape of every value for these input shapes (all known). Throws std::runtime_error
     // naming the node whose inputs do not fit.
-    std::vector<Shape> inferShapes(const std::vector<Shape>& inputShapes) const;
+    [[nodiscard]] std::vector<Shape> inferShapes(const std::vector<Shape>& inputShapes) const;
 
 private:
+    class Reader;
+
     std::vector<NetworkValue> values_;
     std::vector<NetworkNode> nodes_;
     std::vector<OnnxData> constants_;
