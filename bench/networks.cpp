@@ -133,7 +133,7 @@ int main(int argc, char** argv) {
             std::vector<double> seconds;
             for (int i = 0; i < runs; ++i) {
                 start = Clock::now();
-                compiled.run(inputs);
+                static_cast<void>(compiled.run(inputs));
                 seconds.push_back(secondsSince(start));
             }
             const double warm = *std::min_element(seconds.begin() + 1, seconds.end());

@@ -27,7 +27,7 @@ public:
 
     // INPUTS in the graph's input order; the outputs in its output order. Throws
     // std::runtime_error saying which node cannot run and why.
-    std::vector<Tensor> run(const std::vector<Tensor>& inputs);
+    [[nodiscard]] std::vector<Tensor> run(const std::vector<Tensor>& inputs);
 
 private:
     struct Plan;

@@ -11,7 +11,7 @@ public:
     explicit DictionaryFeatureProvider(std::map<std::string, FeatureValue> values) : values_(std::move(values)) {}
 
     std::set<std::string> featureNames() const override;
-    std::optional<FeatureValue> featureValue(const std::string& name) const override;
+    [[nodiscard]] std::optional<FeatureValue> featureValue(const std::string& name) const override;
 
 private:
     std::map<std::string, FeatureValue> values_;

@@ -9,7 +9,7 @@
 namespace ml {
 
 const std::error_category& errorCategory();
-std::error_code make_error_code(Error::Code code);
+[[nodiscard]] std::error_code make_error_code(Error::Code code);
 
 } // namespace ml
 

@@ -44,7 +44,7 @@ struct FeatureDescription {
     static std::string pixelFormatName(video::OSType format);
 
     // Throws std::invalid_argument naming the first problem.
-    static FeatureDescription fromJson(const foundation::Json& json);
+    [[nodiscard]] static FeatureDescription fromJson(const foundation::Json& json);
 };
 
 } // namespace ml

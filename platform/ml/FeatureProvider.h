@@ -14,7 +14,7 @@ public:
 
     virtual std::set<std::string> featureNames() const = 0;
     // The value of feature NAME, or nothing when the provider has no such feature.
-    virtual std::optional<FeatureValue> featureValue(const std::string& name) const = 0;
+    [[nodiscard]] virtual std::optional<FeatureValue> featureValue(const std::string& name) const = 0;
 };
 
 } // namespace ml

@@ -15,8 +15,8 @@ class FeatureValue {
 public:
     enum class Type { image, multiArray };
 
-    static FeatureValue withPixelBuffer(std::shared_ptr<video::PixelBuffer> buffer);
-    static FeatureValue withMultiArray(std::shared_ptr<MultiArray> array);
+    [[nodiscard]] static FeatureValue withPixelBuffer(std::shared_ptr<video::PixelBuffer> buffer);
+    [[nodiscard]] static FeatureValue withMultiArray(std::shared_ptr<MultiArray> array);
 
     Type type() const { return type_; }
     // The buffer of an image value, or null for a multi-array.

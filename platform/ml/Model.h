@@ -21,7 +21,7 @@ namespace ml {
 class Model {
 public:
     // Throws ml::Error: modelMissing, descriptionInvalid, networkUnreadable or descriptionMismatch.
-    static std::shared_ptr<Model> load(const std::filesystem::path& url,
+    [[nodiscard]] static std::shared_ptr<Model> load(const std::filesystem::path& url,
                                        const ModelConfiguration& configuration = {});
     ~Model();
     Model(const Model&) = delete;
@@ -32,7 +32,7 @@ public:
 
     // Throws ml::Error: featureMissing, featureTypeMismatch or predictionFailed. Predictions on
     // one model run one at a time.
-    std::shared_ptr<FeatureProvider> prediction(const FeatureProvider& input,
+    [[nodiscard]] std::shared_ptr<FeatureProvider> prediction(const FeatureProvider& input,
                                                 const PredictionOptions& options = {}) const;
 
 private:

@@ -13,8 +13,8 @@ struct ModelDescription {
     std::vector<FeatureDescription> outputs;
 
     // Throws ml::Error (descriptionInvalid) naming the problem.
-    static ModelDescription parse(std::string_view json);
-    static ModelDescription read(const std::filesystem::path& file);
+    [[nodiscard]] static ModelDescription parse(std::string_view json);
+    [[nodiscard]] static ModelDescription read(const std::filesystem::path& file);
 };
 
 } // namespace ml

@@ -35,12 +35,12 @@ public:
     // A new array of the shape, densely packed in row-major order, zero-filled. Throws
     // MultiArrayError for an empty shape, a size that is not positive, an unknown data type or a
     // size too large to allocate.
-    static std::shared_ptr<MultiArray> make(const std::vector<int64_t>& shape, MultiArrayDataType type);
+    [[nodiscard]] static std::shared_ptr<MultiArray> make(const std::vector<int64_t>& shape, MultiArrayDataType type);
     // An array over existing storage. The deallocator (when given) is called with the data
     // pointer when the array is destroyed. Throws MultiArrayError for a null pointer, an empty
     // shape, shape and strides of different lengths, a size that is not positive, a negative
     // stride or an unknown data type; the deallocator is then not called.
-    static std::shared_ptr<MultiArray> make(void* data, const std::vector<int64_t>& shape, MultiArrayDataType type,
+    [[nodiscard]] static std::shared_ptr<MultiArray> make(void* data, const std::vector<int64_t>& shape, MultiArrayDataType type,
                                             const std::vector<int64_t>& strides, Deallocator deallocator = nullptr);
     ~MultiArray();
     MultiArray(const MultiArray&) = delete;

@@ -70,12 +70,12 @@ struct OnnxGraph {
     int64_t opsetVersion = 0; // of the default operator domain; 0 when the file names none
 
     // Throws std::runtime_error when the bytes are not an ONNX model with a graph.
-    static OnnxGraph parse(std::string_view bytes);
+    [[nodiscard]] static OnnxGraph parse(std::string_view bytes);
     // Reads a regular file of at most maximumFileSize bytes. Throws std::runtime_error.
-    static OnnxGraph read(const std::filesystem::path& file);
+    [[nodiscard]] static OnnxGraph read(const std::filesystem::path& file);
 
 private:
-    static OnnxGraph parseModel(std::string_view bytes);
+    [[nodiscard]] static OnnxGraph parseModel(std::string_view bytes);
 };
 
 } // namespace ml

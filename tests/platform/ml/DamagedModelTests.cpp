@@ -71,7 +71,7 @@ std::optional<Error::Code> loadAndRun(const std::filesystem::path& folder, int w
         std::map<std::string, FeatureValue> values;
         for (const auto& feature : model->modelDescription().inputs)
             values.emplace(feature.name, FeatureValue::withPixelBuffer(greyBuffer(width, height)));
-        model->prediction(DictionaryFeatureProvider(std::move(values)));
+        static_cast<void>(model->prediction(DictionaryFeatureProvider(std::move(values))));
         return std::nullopt;
     } catch (const Error& error) {
         return error.code();
@@ -104,7 +104,7 @@ TEST(DamagedModel, EveryTruncationIsALoadError) {
     for (size_t length : lengths) {
         ScratchFolder scratch;
         const auto folder = folderWith(scratch, "sr_light", bytes.substr(0, length), description);
-        const auto error = thrownError([&] { Model::load(folder); });
+        const auto error = thrownError([&] { static_cast<void>(Model::load(folder)); });
         EXPECT_EQ(error.code(), Error::Code::networkUnreadable) << length << ": " << error.description();
         EXPECT_THAT(error.description(), HasSubstr("Cannot read the network")) << length;
     }
@@ -180,7 +180,7 @@ TEST(DamagedModel, RenamedTensorsAreLoadErrorsNamingTheTensor) {
         ScratchFolder scratch;
         const auto folder = folderWith(scratch, "sr_light", replaced(bytes, c.from, c.to, c.occurrence),
                                        bundleDescription("sr_light"));
-        const auto error = thrownError([&] { Model::load(folder); });
+        const auto error = thrownError([&] { static_cast<void>(Model::load(folder)); });
         EXPECT_EQ(error.code(), c.code) << c.to << ": " << error.description();
         EXPECT_THAT(error.description(), HasSubstr(c.expected)) << c.to;
     }
@@ -306,7 +306,7 @@ TEST(DamagedModel, WrongShapesAndAttributesAreLoadErrorsNamingTheNode) {
         ScratchFolder scratch;
         const auto folder = scratch.path() / "damaged.mlmodelc";
         network.writeFolder(folder, arrayDescription);
-        const auto error = thrownError([&] { Model::load(folder); });
+        const auto error = thrownError([&] { static_cast<void>(Model::load(folder)); });
         EXPECT_EQ(error.code(), Error::Code::networkUnreadable) << c.name << ": " << error.description();
         EXPECT_THAT(error.description(), HasSubstr(c.expected)) << c.name;
     }
@@ -323,7 +323,7 @@ TEST(DamagedModel, AnInputDeclaredImpossiblyLargeIsALoadError) {
         ScratchFolder scratch;
         const auto folder = scratch.path() / "huge.mlmodelc";
         network.writeFolder(folder, arrayDescription);
-        const auto error = thrownError([&] { Model::load(folder); });
+        const auto error = thrownError([&] { static_cast<void>(Model::load(folder)); });
         EXPECT_EQ(error.code(), Error::Code::networkUnreadable) << error.description();
         EXPECT_THAT(error.description(), HasSubstr("The network's input \"x\"")) << error.description();
     }
@@ -336,7 +336,7 @@ TEST(DamagedModel, ADeclaredShapeUnlikeTheNodesIsALoadError) {
     ScratchFolder scratch;
     auto folder = folderWith(scratch, "sr_light", replaced(bytes, "\x0a\x03\x08\x80\x04", "\x0a\x03\x08\xff\x03", std::string::npos),
                              bundleDescription("sr_light"));
-    auto error = thrownError([&] { Model::load(folder); });
+    auto error = thrownError([&] { static_cast<void>(Model::load(folder)); });
     EXPECT_EQ(error.code(), Error::Code::networkUnreadable) << error.description();
     EXPECT_THAT(error.description(), HasSubstr("declared with another shape than [1, 3, 1024, 1022]"));
 
@@ -347,7 +347,7 @@ TEST(DamagedModel, ADeclaredShapeUnlikeTheNodesIsALoadError) {
     network.output("out", {1, 2, 8, 8});
     folder = scratch.path() / "declared.mlmodelc";
     network.writeFolder(folder, arrayDescription);
-    error = thrownError([&] { Model::load(folder); });
+    error = thrownError([&] { static_cast<void>(Model::load(folder)); });
     EXPECT_EQ(error.code(), Error::Code::networkUnreadable);
     EXPECT_THAT(error.description(), HasSubstr("declared with another shape than [1, 2, 6, 6]"));
 }

@@ -59,32 +59,32 @@ TEST(ModelLoad, TheNetworkFileNamesItsInputsAndOutputsWithoutItsWeights) {
 
 TEST(ModelLoad, AMissingFolderNetworkOrDescriptionSaysWhichIsMissing) {
     ScratchFolder scratch;
-    auto error = thrownError([&] { Model::load(scratch.path() / "absent.mlmodelc"); });
+    auto error = thrownError([&] { static_cast<void>(Model::load(scratch.path() / "absent.mlmodelc")); });
     EXPECT_EQ(error.code(), Error::Code::modelMissing);
     EXPECT_THAT(error.description(), HasSubstr("No compiled model at"));
     EXPECT_THAT(error.description(), HasSubstr("absent.mlmodelc"));
 
     const auto folder = scratch.copyOf("swap");
     std::filesystem::remove(folder / "model.onnx");
-    error = thrownError([&] { Model::load(folder); });
+    error = thrownError([&] { static_cast<void>(Model::load(folder)); });
     EXPECT_EQ(error.code(), Error::Code::modelMissing);
     EXPECT_THAT(error.description(), HasSubstr("has no model.onnx"));
 
     const auto undescribed = scratch.copyOf("identity");
     std::filesystem::remove(undescribed / "features.json");
-    error = thrownError([&] { Model::load(undescribed); });
+    error = thrownError([&] { static_cast<void>(Model::load(undescribed)); });
     EXPECT_EQ(error.code(), Error::Code::descriptionInvalid);
     EXPECT_THAT(error.description(), HasSubstr("Cannot read the model description"));
 
     // A description that is a named pipe or links to an endless device is refused, not read
     // until memory runs out.
     ASSERT_EQ(::mkfifo((undescribed / "features.json").c_str(), 0600), 0);
-    error = thrownError([&] { Model::load(undescribed); });
+    error = thrownError([&] { static_cast<void>(Model::load(undescribed)); });
     EXPECT_EQ(error.code(), Error::Code::descriptionInvalid);
     EXPECT_THAT(error.description(), HasSubstr("not a regular file"));
     std::filesystem::remove(undescribed / "features.json");
     std::filesystem::create_symlink("/dev/zero", undescribed / "features.json");
-    error = thrownError([&] { Model::load(undescribed); });
+    error = thrownError([&] { static_cast<void>(Model::load(undescribed)); });
     EXPECT_THAT(error.description(), HasSubstr("not a regular file"));
 }
 
@@ -93,7 +93,7 @@ TEST(ModelLoad, AnUnreadableNetworkSaysSo) {
     const auto folder = scratch.copyOf("swap");
     for (const char* bytes : {"not a network at all", ""}) {
         std::ofstream(folder / "model.onnx", std::ios::trunc | std::ios::binary) << bytes;
-        const auto error = thrownError([&] { Model::load(folder); });
+        const auto error = thrownError([&] { static_cast<void>(Model::load(folder)); });
         EXPECT_EQ(error.code(), Error::Code::networkUnreadable) << error.description();
         EXPECT_THAT(error.description(), HasSubstr("Cannot read the network"));
     }
@@ -121,7 +121,7 @@ TEST(ModelLoad, AMalformedDescriptionNamesTheProblem) {
     for (const auto& c : cases) {
         ScratchFolder scratch;
         const auto folder = scratch.copyOf("swap", c.json.empty() ? " " : c.json);
-        const auto error = thrownError([&] { Model::load(folder); });
+        const auto error = thrownError([&] { static_cast<void>(Model::load(folder)); });
         EXPECT_EQ(error.code(), Error::Code::descriptionInvalid) << c.json;
         EXPECT_THAT(error.description(), HasSubstr(c.expected)) << c.json;
         EXPECT_THAT(error.description(), HasSubstr("features.json")) << c.json;
@@ -158,7 +158,7 @@ TEST(ModelLoad, ADescriptionThatDoesNotFitTheNetworkIsAMismatch) {
     for (const auto& c : cases) {
         ScratchFolder scratch;
         const auto folder = scratch.copyOf(c.fixture, c.json);
-        const auto error = thrownError([&] { Model::load(folder); });
+        const auto error = thrownError([&] { static_cast<void>(Model::load(folder)); });
         EXPECT_EQ(error.code(), Error::Code::descriptionMismatch) << c.json;
         EXPECT_THAT(error.description(), HasSubstr(c.expected)) << c.json;
     }

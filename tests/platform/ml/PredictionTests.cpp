@@ -216,7 +216,7 @@ TEST(Prediction, InputsThatDoNotFitTheDescriptionAreRefusedWithAReason) {
     };
     for (const auto& c : cases) {
         const auto model = Model::load(fixture(c.model));
-        const auto error = thrownError([&] { model->prediction(*provide(c.values)); });
+        const auto error = thrownError([&] { static_cast<void>(model->prediction(*provide(c.values))); });
         EXPECT_EQ(error.code(), c.code) << error.description();
         EXPECT_THAT(error.description(), HasSubstr(c.expected));
     }
