@@ -1,6 +1,8 @@
 // The enhancement screens on a photo-sized result (4000 x 3000):
 //   AdjustSliderChange  one slider change on the adjust screen: the filters, the render into a
-//                       bitmap, the preview image view, and one frame of the window (goal < 50 ms)
+//                       bitmap, the preview image view, and one frame of the window (goal < 50 ms);
+//                       the counter all_threads_cpu_ms is the processor time of all threads
+//                       per change, which a busy machine does not inflate as it does the time
 //   ResultLayoutPass    one layout pass of the result screen, which builds the comparison view
 //                       afresh for the before/after pair (goal < 20 ms)
 #include "bench/SyntheticPhoto.h"
@@ -12,6 +14,8 @@
 #include "screens/VLResultViewController.h"
 
 #include <benchmark/benchmark.h>
+
+#include <ctime>
 
 namespace {
 
@@ -35,6 +39,7 @@ void AdjustSliderChange(benchmark::State& state) {
                                                                  [&](auto& a) { a.image = photo; });
     render::LayerRenderer::render(*window->layer(), 2, 0);
     float value = 1.0f;
+    const std::clock_t start = std::clock();
     for (auto _ : state) {
         value = value > 1.3f ? 0.8f : value + 0.05f;
         adjust->contrastSlider->setValue(value);
@@ -42,6 +47,8 @@ void AdjustSliderChange(benchmark::State& state) {
         auto frame = render::LayerRenderer::render(*window->layer(), 2, 0, gfx::Color::black());
         benchmark::DoNotOptimize(frame);
     }
+    state.counters["all_threads_cpu_ms"] =
+        1e3 * double(std::clock() - start) / CLOCKS_PER_SEC / double(state.iterations());
 }
 BENCHMARK(AdjustSliderChange)->Unit(benchmark::kMillisecond)->UseRealTime();
 
