@@ -1,9 +1,14 @@
 // The desktop window's costs. One frame of a window showing a 4000 x 3000 photo in a phone-sized
 // image view, after the first (which makes the reduced copy): drawn only, and drawn and shown
-// in the real window. And the processor time of an idle window over 5 s, as a share of one core.
+// in the real window. The processor time of an idle window over 5 s, as a share of one core.
+// And the time from the start of a process to the first frame it presents: a new process of this
+// program launches the application as its entry does (classes, device profile, window, the
+// application delegate, in a temporary home) and says when its window presented a frame.
 // The real-window cases need a display: run them under a virtual one with
 //   xvfb-run -a build/release/bench/bench_window
+#include "app/ApplicationClasses.h"
 #include "bench/SyntheticPhoto.h"
+#include "platform/foundation/DeviceProfile.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/render/LayerRenderer.h"
@@ -17,9 +22,21 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace {
 
@@ -100,6 +117,105 @@ void IdleWindowFiveSeconds(benchmark::State& state) {
 }
 BENCHMARK(IdleWindowFiveSeconds)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
+// The monotonic clock, which a parent and its child read alike.
+double monotonicSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+constexpr const char* firstFrameArgument = "--first-frame-to-fd";
+
+// The child: launches the application and writes the clock at its first presented frame to FD.
+int presentFirstFrame(int fd) {
+    velmira::registerApplicationClasses();
+    foundation::DeviceProfile::setCurrent(foundation::DeviceProfile::load());
+    render::WindowHost::applyDeviceProfile(foundation::DeviceProfile::current());
+    render::WindowHost host({"Velmira", false});
+    ui::Application::shared().launch("AppDelegate");
+    while (host.framesDrawn() == 0)
+        if (!host.runOnce(0.01))
+            return 1;
+    const std::string line = std::to_string(monotonicSeconds()) + "\n";
+    return write(fd, line.data(), line.size()) == ssize_t(line.size()) ? 0 : 1;
+}
+
+// Runs this program as the child in a temporary home; the seconds from just before the process
+// was started to its first frame, or a negative number when it failed.
+double startToFirstFrame(const std::filesystem::path& home) {
+    int channel[2];
+    if (pipe(channel) != 0)
+        return -1;
+    std::vector<std::string> variables;
+    for (char** variable = environ; *variable; ++variable)
+        if (std::strncmp(*variable, "HOME=", 5) && std::strncmp(*variable, "XDG_", 4) && std::strncmp(*variable, "TMPDIR=", 7))
+            variables.emplace_back(*variable);
+    for (const char* folder : {".config", ".local/share", ".cache", "Pictures"})
+        std::filesystem::create_directories(home / folder);
+    variables.push_back("HOME=" + home.string());
+    variables.push_back("XDG_CONFIG_HOME=" + (home / ".config").string());
+    variables.push_back("XDG_DATA_HOME=" + (home / ".local/share").string());
+    variables.push_back("XDG_CACHE_HOME=" + (home / ".cache").string());
+    variables.push_back("XDG_PICTURES_DIR=" + (home / "Pictures").string());
+    variables.push_back("TMPDIR=" + home.string());
+    std::vector<char*> environment;
+    for (auto& variable : variables)
+        environment.push_back(variable.data());
+    environment.push_back(nullptr);
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string fd = std::to_string(channel[1]);
+    char* arguments[] = {const_cast<char*>(self.c_str()), const_cast<char*>(firstFrameArgument),
+                         const_cast<char*>(fd.c_str()), nullptr};
+
+    const double start = monotonicSeconds();
+    pid_t child = 0;
+    const bool started = posix_spawn(&child, self.c_str(), nullptr, nullptr, arguments, environment.data()) == 0;
+    close(channel[1]);
+    char text[64] = {};
+    const ssize_t got = started ? read(channel[0], text, sizeof text - 1) : -1;
+    close(channel[0]);
+    int status = 0;
+    if (started)
+        waitpid(child, &status, 0);
+    if (got <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return std::strtod(text, nullptr) - start;
+}
+
+void StartToFirstFrame(benchmark::State& state) {
+    if (!hasDisplay(state))
+        return;
+    char pattern[] = "/tmp/velmira-bench-XXXXXX";
+    if (!mkdtemp(pattern)) {
+        state.SkipWithError("cannot make a temporary home");
+        return;
+    }
+    const std::filesystem::path home = pattern;
+    for (auto _ : state) {
+        const double seconds = startToFirstFrame(home);
+        if (seconds < 0) {
+            state.SkipWithError("the application did not present a frame");
+            break;
+        }
+        state.SetIterationTime(seconds);
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(home, ignored);
+}
+BENCHMARK(StartToFirstFrame)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", [](const auto& runs) { return *std::min_element(runs.begin(), runs.end()); });
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], firstFrameArgument) == 0)
+        return presentFirstFrame(std::atoi(argv[2]));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
