@@ -555,12 +555,14 @@ private:
         ConvolutionChoice chosen;
         const WinogradConvolution::Size winogradSize{inputShape[0], g.inputs, g.outputs, inputShape[2], inputShape[3]};
         if (g.isThreeByThree(shapeOf(node.weight)) && WinogradConvolution::suits(winogradSize)) {
-            chosen.source = {dimsOf(inputShape), memory::data_type::f32, memory::format_tag::nChw8c};
-            chosen.destination = {dimsOf(outputShape), memory::data_type::f32, memory::format_tag::nChw8c};
             chosen.winograd = std::make_shared<WinogradConvolution>(
                 winogradSize, constantOf(node.weight).floats.data(),
                 node.bias >= 0 ? constantOf(node.bias).floats.data() : nullptr, operations.list(),
                 *WinogradConvolution::widest());
+            const auto layout =
+                chosen.winograd->blockSize() == 16 ? memory::format_tag::nChw16c : memory::format_tag::nChw8c;
+            chosen.source = {dimsOf(inputShape), memory::data_type::f32, layout};
+            chosen.destination = {dimsOf(outputShape), memory::data_type::f32, layout};
             return chosen;
         }
         // A convolution of a few channels in and out (the colour networks' mixing of planes) reads

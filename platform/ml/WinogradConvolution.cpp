@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <new>
 #include <stdexcept>
 
@@ -71,39 +72,64 @@ struct Task {
     int64_t image, tileRow, firstTile, tiles;
 };
 
+// The transforms work on the channels of a position as one vector, eight or sixteen of them as
+// the layout blocks them. They are written once over the compiler's generic vectors and made for
+// each instruction set by the functions that take them in (transformInputs8 and the rest below).
+// The helpers that take and give such vectors are always inlined into the functions made for an
+// instruction set, so no vector ever passes a call boundary: the compiler's note that doing so
+// without the instructions would change the calling convention does not apply.
+#pragma GCC diagnostic ignored "-Wpsabi"
+typedef float Floats8 __attribute__((vector_size(32)));
+typedef float Floats16 __attribute__((vector_size(64)));
+
+template <class V> constexpr int64_t lanesOf = int64_t(sizeof(V) / sizeof(float));
+
+template <class V> [[gnu::always_inline]] inline V load(const float* at) {
+    V value;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+}
+
+template <class V> [[gnu::always_inline]] inline void store(float* at, V value) {
+    std::memcpy(at, &value, sizeof value);
+}
+
 // The 4 x 4 input patches of TASK's tiles, Bt d B, into v: 16 matrices of tiles x inputs.
 // Bt = [1 0 -1 0; 0 1 1 0; 0 -1 1 0; 0 1 0 -1].
-__attribute__((target("avx2,fma"))) void transformInputs(const WinogradConvolution::Size& size, const Task& task,
-                                                         float* v) {
+template <class V>
+[[gnu::always_inline]] inline void transformInputsIn(const WinogradConvolution::Size& size, const Task& task,
+                                                     float* v) {
+    constexpr int64_t vectorLanes = lanesOf<V>;
     const int64_t height = size.height, width = size.width, inputs = size.inputs;
     const int64_t matrix = task.tiles * inputs;
     const int64_t top = 2 * task.tileRow - 1;
-    for (int64_t block = 0; block < inputs / lanes; ++block) {
-        const float* plane = task.source + ((task.image * (inputs / lanes) + block) * height * width) * lanes;
+    for (int64_t block = 0; block < inputs / vectorLanes; ++block) {
+        const int64_t planeIndex = task.image * (inputs / vectorLanes) + block;
+        const float* plane = task.source + planeIndex * height * width * vectorLanes;
         for (int64_t t = 0; t < task.tiles; ++t) {
             const int64_t left = 2 * (task.firstTile + t) - 1;
-            Vector d[4][4];
+            V d[4][4];
             const bool inside = top >= 0 && top + 3 < height && left >= 0 && left + 3 < width;
             for (int r = 0; r < 4; ++r)
                 for (int c = 0; c < 4; ++c) {
                     const int64_t y = top + r, x = left + c;
                     d[r][c] = inside || (y >= 0 && y < height && x >= 0 && x < width)
-                                  ? _mm256_loadu_ps(plane + (y * width + x) * lanes)
-                                  : _mm256_setzero_ps();
+                                  ? load<V>(plane + (y * width + x) * vectorLanes)
+                                  : V{};
                 }
-            Vector s[4][4];
+            V s[4][4];
             for (int c = 0; c < 4; ++c) {
-                s[0][c] = _mm256_sub_ps(d[0][c], d[2][c]);
-                s[1][c] = _mm256_add_ps(d[1][c], d[2][c]);
-                s[2][c] = _mm256_sub_ps(d[2][c], d[1][c]);
-                s[3][c] = _mm256_sub_ps(d[1][c], d[3][c]);
+                s[0][c] = d[0][c] - d[2][c];
+                s[1][c] = d[1][c] + d[2][c];
+                s[2][c] = d[2][c] - d[1][c];
+                s[3][c] = d[1][c] - d[3][c];
             }
-            float* at = v + t * inputs + block * lanes;
+            float* at = v + t * inputs + block * vectorLanes;
             for (int r = 0; r < 4; ++r) {
-                _mm256_storeu_ps(at + (4 * r + 0) * matrix, _mm256_sub_ps(s[r][0], s[r][2]));
-                _mm256_storeu_ps(at + (4 * r + 1) * matrix, _mm256_add_ps(s[r][1], s[r][2]));
-                _mm256_storeu_ps(at + (4 * r + 2) * matrix, _mm256_sub_ps(s[r][2], s[r][1]));
-                _mm256_storeu_ps(at + (4 * r + 3) * matrix, _mm256_sub_ps(s[r][1], s[r][3]));
+                store(at + (4 * r + 0) * matrix, s[r][0] - s[r][2]);
+                store(at + (4 * r + 1) * matrix, s[r][1] + s[r][2]);
+                store(at + (4 * r + 2) * matrix, s[r][2] - s[r][1]);
+                store(at + (4 * r + 3) * matrix, s[r][1] - s[r][3]);
             }
         }
     }
@@ -282,16 +308,17 @@ void multiplyAvx512(const WinogradConvolution::Size& size, int64_t tiles, const 
     }
 }
 
-__attribute__((target("avx2,fma"))) Vector applyAfter(Vector value, const std::vector<PostOperation>& after,
-                                                      const float* destination) {
+// The steps after the convolution, on one vector of outputs; DESTINATION holds the addend of a sum.
+// A linear step is one multiply-add (the callers let the compiler contract it).
+template <class V>
+[[gnu::always_inline]] inline V applyAfter(V value, const std::vector<PostOperation>& after, const float* destination) {
+    const V zero{};
     for (const auto& operation : after) {
         switch (operation.kind) {
-        case PostOperation::Kind::relu: value = _mm256_max_ps(value, _mm256_setzero_ps()); break;
-        case PostOperation::Kind::linear:
-            value = _mm256_fmadd_ps(value, _mm256_set1_ps(operation.alpha), _mm256_set1_ps(operation.beta));
-            break;
-        case PostOperation::Kind::reciprocal: value = _mm256_div_ps(_mm256_set1_ps(1.0f), value); break;
-        case PostOperation::Kind::sum: value = _mm256_add_ps(value, _mm256_loadu_ps(destination)); break;
+        case PostOperation::Kind::relu: value = value > zero ? value : zero; break;
+        case PostOperation::Kind::linear: value = value * operation.alpha + operation.beta; break;
+        case PostOperation::Kind::reciprocal: value = 1.0f / value; break;
+        case PostOperation::Kind::sum: value = value + load<V>(destination); break;
         }
     }
     return value;
@@ -299,36 +326,54 @@ __attribute__((target("avx2,fma"))) Vector applyAfter(Vector value, const std::v
 
 // At m of TASK's products into the destination's 2 x 2 tiles, At m A, with the bias and the steps
 // after. At = [1 1 1 0; 0 1 -1 -1].
-__attribute__((target("avx2,fma"))) void transformOutputs(const WinogradConvolution::Size& size, const Task& task,
-                                                          const float* m, const float* bias,
-                                                          const std::vector<PostOperation>& after) {
+template <class V>
+[[gnu::always_inline]] inline void transformOutputsIn(const WinogradConvolution::Size& size, const Task& task,
+                                                      const float* m, const float* bias,
+                                                      const std::vector<PostOperation>& after) {
+    constexpr int64_t vectorLanes = lanesOf<V>;
     const int64_t height = size.height, width = size.width, outputs = size.outputs;
     const int64_t matrix = task.tiles * outputs;
     const int64_t top = 2 * task.tileRow;
-    for (int64_t block = 0; block < outputs / lanes; ++block) {
-        float* plane = task.destination + ((task.image * (outputs / lanes) + block) * height * width) * lanes;
-        const Vector offset = _mm256_loadu_ps(bias + block * lanes);
+    for (int64_t block = 0; block < outputs / vectorLanes; ++block) {
+        const int64_t planeIndex = task.image * (outputs / vectorLanes) + block;
+        float* plane = task.destination + planeIndex * height * width * vectorLanes;
+        const V offset = load<V>(bias + block * vectorLanes);
         for (int64_t t = 0; t < task.tiles; ++t) {
             const int64_t left = 2 * (task.firstTile + t);
-            const float* at = m + t * outputs + block * lanes;
-            Vector s[2][4];
+            const float* at = m + t * outputs + block * vectorLanes;
+            V s[2][4];
             for (int c = 0; c < 4; ++c) {
-                const Vector m0 = _mm256_loadu_ps(at + (0 + c) * matrix), m1 = _mm256_loadu_ps(at + (4 + c) * matrix);
-                const Vector m2 = _mm256_loadu_ps(at + (8 + c) * matrix), m3 = _mm256_loadu_ps(at + (12 + c) * matrix);
-                s[0][c] = _mm256_add_ps(_mm256_add_ps(m0, m1), m2);
-                s[1][c] = _mm256_sub_ps(_mm256_sub_ps(m1, m2), m3);
+                const V m0 = load<V>(at + (0 + c) * matrix), m1 = load<V>(at + (4 + c) * matrix);
+                const V m2 = load<V>(at + (8 + c) * matrix), m3 = load<V>(at + (12 + c) * matrix);
+                s[0][c] = (m0 + m1) + m2;
+                s[1][c] = (m1 - m2) - m3;
             }
             for (int r = 0; r < 2 && top + r < height; ++r) {
-                const Vector y[2] = {_mm256_add_ps(_mm256_add_ps(s[r][0], s[r][1]), s[r][2]),
-                                     _mm256_sub_ps(_mm256_sub_ps(s[r][1], s[r][2]), s[r][3])};
+                const V y[2] = {(s[r][0] + s[r][1]) + s[r][2], (s[r][1] - s[r][2]) - s[r][3]};
                 for (int c = 0; c < 2 && left + c < width; ++c) {
-                    float* out = plane + ((top + r) * width + left + c) * lanes;
-                    _mm256_storeu_ps(out, applyAfter(_mm256_add_ps(y[c], offset), after, out));
+                    float* out = plane + ((top + r) * width + left + c) * vectorLanes;
+                    store(out, applyAfter(y[c] + offset, after, out));
                 }
             }
         }
     }
 }
+
+// The transforms made for each instruction set: eight channels a vector with AVX2, sixteen with
+// AVX-512.
+#define VELMIRA_TRANSFORMS(suffix, Floats, instructions)                                                     \
+    [[gnu::target(instructions), gnu::optimize("fp-contract=fast")]] void transformInputs##suffix(            \
+        const WinogradConvolution::Size& size, const Task& task, float* v) {                                 \
+        transformInputsIn<Floats>(size, task, v);                                                            \
+    }                                                                                                        \
+    [[gnu::target(instructions), gnu::optimize("fp-contract=fast")]] void transformOutputs##suffix(           \
+        const WinogradConvolution::Size& size, const Task& task, const float* m, const float* bias,          \
+        const std::vector<PostOperation>& after) {                                                           \
+        transformOutputsIn<Floats>(size, task, m, bias, after);                                              \
+    }
+VELMIRA_TRANSFORMS(8, Floats8, "avx2,fma")
+VELMIRA_TRANSFORMS(16, Floats16, "avx512f")
+#undef VELMIRA_TRANSFORMS
 
 } // namespace
 
@@ -357,7 +402,9 @@ bool WinogradConvolution::suits(const Size& size) {
 
 WinogradConvolution::WinogradConvolution(const Size& size, const float* weights, const float* bias,
                                          std::vector<PostOperation> after, Instructions instructions)
-    : size_(size), instructions_(instructions), bias_(bias ? std::vector<float>(bias, bias + size.outputs) : std::vector<float>(size_t(size.outputs))),
+    : size_(size), instructions_(instructions),
+      block_(instructions == Instructions::avx512 && size.inputs % 16 == 0 && size.outputs % 16 == 0 ? 16 : 8),
+      bias_(bias ? std::vector<float>(bias, bias + size.outputs) : std::vector<float>(size_t(size.outputs))),
       after_(std::move(after)) {
     if (!supports(instructions))
         throw std::invalid_argument("this processor lacks the instructions asked of the Winograd convolution");
@@ -394,9 +441,10 @@ void WinogradConvolution::run(const float* source, float* destination) const {
         const int64_t group = index % groups, row = index / groups % tileRows, image = index / groups / tileRows;
         const int64_t first = group * tilesPerTask;
         const Task task{source, destination, image, row, first, std::min(tilesPerTask, tileColumns - first)};
-        transformInputs(size_, task, v);
-        (instructions_ == Instructions::avx512 ? multiplyAvx512 : multiplyAvx2)(size_, task.tiles, v, weights_.get(), m);
-        transformOutputs(size_, task, m, bias_.data(), after_);
+        (block_ == 16 ? transformInputs16 : transformInputs8)(size_, task, v);
+        const auto multiply = instructions_ == Instructions::avx512 ? multiplyAvx512 : multiplyAvx2;
+        multiply(size_, task.tiles, v, weights_.get(), m);
+        (block_ == 16 ? transformOutputs16 : transformOutputs8)(size_, task, m, bias_.data(), after_);
     }
     if (failed)
         throw std::bad_alloc();

@@ -4,9 +4,10 @@
 // additions before and after. It makes the wide convolutions of the super-resolution networks
 // about twice as fast as the kernel library's direct ones.
 //
-// Source and destination are in the blocked layout of eight channels (nChw8c), so the eight
-// channels of a position are one 256-bit register. The transforms work in those; the products,
-// where nearly all the work is, take 512-bit vectors of sixteen outputs on processors with AVX-512.
+// Source and destination are blocked by channels, so the channels of a block at one position are
+// one vector register: eight (nChw8c, 256 bits) with AVX2, sixteen (nChw16c, 512 bits) on
+// processors with AVX-512 when the channels in and out come in whole blocks of sixteen. The
+// products, where most of the work is, take 512-bit vectors on those processors in either layout.
 // Runs on the OpenMP pool with as many threads as the calling thread has set.
 #include "platform/ml/PostOperation.h"
 
@@ -41,6 +42,8 @@ public:
                         Instructions instructions);
 
     Instructions instructions() const { return instructions_; }
+    // The channels of a block in the source's and the destination's layout: 8 or 16.
+    int64_t blockSize() const { return block_; }
 
     // DESTINATION holds the addend when AFTER has a sum.
     void run(const float* source, float* destination) const;
@@ -52,6 +55,7 @@ private:
 
     Size size_;
     Instructions instructions_;
+    int64_t block_;
     std::unique_ptr<float[], Free> weights_; // transformed: 16 matrices of inputs x outputs
     std::vector<float> bias_;                // outputs values, zeros without a bias
     std::vector<PostOperation> after_;

@@ -1,8 +1,8 @@
 // The Winograd convolution on each instruction set against a plain direct convolution, on a
 // table of shapes: channel counts that fill the wide products exactly and that leave vectors or
-// blocks of eight over, sizes that end in half a tile, rows of more tiles than one task takes,
-// two images, and the steps fused after it. A fault in a transform, a product's edge or a step
-// shows as a difference here.
+// blocks of eight over (with AVX-512, blocks of sixteen where the channels allow, else eight),
+// sizes that end in half a tile, rows of more tiles than one task takes, two images, and the steps
+// fused after it. A fault in a transform, a product's edge or a step shows as a difference here.
 #include "platform/ml/WinogradConvolution.h"
 
 #include <gtest/gtest.h>
@@ -15,8 +15,6 @@ using Instructions = WinogradConvolution::Instructions;
 
 namespace {
 
-constexpr int64_t block = 8;
-
 std::vector<float> randomValues(size_t count, std::mt19937& random) {
     std::uniform_real_distribution<float> uniform(-1.0f, 1.0f);
     std::vector<float> values(count);
@@ -25,15 +23,17 @@ std::vector<float> randomValues(size_t count, std::mt19937& random) {
     return values;
 }
 
-// Index of (image, channel, y, x) in the blocked layout of eight channels.
-size_t blocked(const WinogradConvolution::Size& size, int64_t channels, int64_t n, int64_t c, int64_t y, int64_t x) {
+// Index of (image, channel, y, x) in the layout blocked by BLOCK channels.
+size_t blocked(const WinogradConvolution::Size& size, int64_t block, int64_t channels, int64_t n, int64_t c, int64_t y,
+               int64_t x) {
     return size_t((((n * (channels / block) + c / block) * size.height + y) * size.width + x) * block + c % block);
 }
 
 // The plain definition, in the same layout: 3 x 3, stride 1, padding 1, then the steps.
-std::vector<float> directConvolution(const WinogradConvolution::Size& size, const std::vector<float>& source,
-                                     const std::vector<float>& weights, const std::vector<float>& bias,
-                                     const std::vector<PostOperation>& after, const std::vector<float>& addend) {
+std::vector<float> directConvolution(const WinogradConvolution::Size& size, int64_t block,
+                                     const std::vector<float>& source, const std::vector<float>& weights,
+                                     const std::vector<float>& bias, const std::vector<PostOperation>& after,
+                                     const std::vector<float>& addend) {
     std::vector<float> result(addend.size());
     for (int64_t n = 0; n < size.batch; ++n)
         for (int64_t o = 0; o < size.outputs; ++o)
@@ -46,9 +46,9 @@ std::vector<float> directConvolution(const WinogradConvolution::Size& size, cons
                                 const int64_t sy = y + ky - 1, sx = x + kx - 1;
                                 if (sy >= 0 && sy < size.height && sx >= 0 && sx < size.width)
                                     sum += double(weights[size_t(((o * size.inputs + i) * 3 + ky) * 3 + kx)]) *
-                                           source[blocked(size, size.inputs, n, i, sy, sx)];
+                                           source[blocked(size, block, size.inputs, n, i, sy, sx)];
                             }
-                    const size_t at = blocked(size, size.outputs, n, o, y, x);
+                    const size_t at = blocked(size, block, size.outputs, n, o, y, x);
                     for (const auto& step : after) {
                         switch (step.kind) {
                         case PostOperation::Kind::relu: sum = std::max(sum, 0.0); break;
@@ -88,9 +88,8 @@ void expectAgreementOnTheTable(Instructions instructions) {
         const auto weights = randomValues(size_t(size.outputs * size.inputs * 9), random);
         const auto bias = randomValues(size_t(size.outputs), random);
         const auto addend = randomValues(size_t(size.batch * size.outputs * size.height * size.width), random);
-        const auto expected = directConvolution(size, source, weights, bias, c.after, addend);
-
         const WinogradConvolution convolution(size, weights.data(), bias.data(), c.after, instructions);
+        const auto expected = directConvolution(size, convolution.blockSize(), source, weights, bias, c.after, addend);
         std::vector<float> destination = addend; // the sum reads it
         convolution.run(source.data(), destination.data());
         double largest = 0;
