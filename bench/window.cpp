@@ -30,6 +30,7 @@
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <spawn.h>
@@ -147,9 +148,11 @@ double startToFirstFrame(const std::filesystem::path& home) {
     if (pipe(channel) != 0)
         return -1;
     std::vector<std::string> variables;
-    for (char** variable = environ; *variable; ++variable)
-        if (std::strncmp(*variable, "HOME=", 5) && std::strncmp(*variable, "XDG_", 4) && std::strncmp(*variable, "TMPDIR=", 7))
-            variables.emplace_back(*variable);
+    for (char** variable = environ; *variable; ++variable) {
+        const std::string_view text = *variable;
+        if (!text.starts_with("HOME=") && !text.starts_with("XDG_") && !text.starts_with("TMPDIR="))
+            variables.emplace_back(text);
+    }
     for (const char* folder : {".config", ".local/share", ".cache", "Pictures"})
         std::filesystem::create_directories(home / folder);
     variables.push_back("HOME=" + home.string());

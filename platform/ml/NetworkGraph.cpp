@@ -672,7 +672,8 @@ private:
 
     void addConstant(OnnxData data, const std::string& label) {
         const int index = addValue(data.name, label);
-        graph_.values_[size_t(index)].shape = shapes_[size_t(index)] = Shape(data.dimensions.begin(), data.dimensions.end());
+        const Shape shape(data.dimensions.begin(), data.dimensions.end());
+        graph_.values_[size_t(index)].shape = shapes_[size_t(index)] = shape;
         graph_.values_[size_t(index)].constant = int(graph_.constants_.size());
         graph_.constants_.push_back(std::move(data));
     }
