@@ -11,6 +11,7 @@
 #include <new>
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <utility>
 
@@ -77,18 +78,40 @@ std::shared_ptr<std::uint8_t> allocatePixels(std::size_t bytes) {
 }
 
 // Premultiplied floats to bytes: alpha held to 0..1, colour to 0..alpha, then v * 255 rounded.
-// Written out channel by channel so that the compiler keeps a pixel in one vector register.
+// Two pixels at a time in one eight-float vector: each pixel's alpha is copied across its four
+// lanes, the limits are taken there, and the eight results are narrowed to bytes together. The
+// comparisons are those of std::max and std::min, so every byte is what toByte gives one by one.
 FILTERS_PIXEL_LOOP
 void writeRow(const float* __restrict in, std::uint8_t* __restrict out, int width) {
     auto toByte = [](float v, float limit) {
         return std::uint8_t(std::min(std::max(v, 0.0f), limit) * 255.0f + 0.5f);
     };
-    for (int i = 0; i < 4 * width; i += 4) {
-        const float a = std::min(std::max(in[i + 3], 0.0f), 1.0f);
-        out[i] = toByte(in[i], a);
-        out[i + 1] = toByte(in[i + 1], a);
-        out[i + 2] = toByte(in[i + 2], a);
-        out[i + 3] = toByte(a, 1.0f);
+    typedef float Floats __attribute__((vector_size(32)));
+    typedef int Ints __attribute__((vector_size(32)));
+    typedef std::uint8_t Bytes __attribute__((vector_size(32)));
+    const Floats zero{}, one = zero + 1.0f;
+    const Ints alphaOfPixel = {3, 3, 3, 3, 7, 7, 7, 7}, isAlpha = {0, 0, 0, -1, 0, 0, 0, -1};
+    const Bytes lowBytes = {0, 4, 8, 12, 16, 20, 24, 28};
+    int i = 0;
+    for (; i + 2 <= width; i += 2) {
+        Floats v;
+        std::memcpy(&v, in + 4 * i, sizeof v);
+        Floats a = __builtin_shuffle(v, alphaOfPixel);
+        a = a < zero ? zero : a;
+        a = one < a ? one : a;
+        const Floats limit = isAlpha ? one : a;
+        Floats x = v < zero ? zero : v;
+        x = limit < x ? limit : x;
+        // The low byte of each number: the numbers are 0..255 here (or a NaN's integer, low byte 0).
+        const Bytes bytes = __builtin_shuffle(Bytes(__builtin_convertvector(x * 255.0f + 0.5f, Ints)), lowBytes);
+        std::memcpy(out + 4 * i, &bytes, 8);
+    }
+    for (; i < width; ++i) {
+        const float a = std::min(std::max(in[4 * i + 3], 0.0f), 1.0f);
+        out[4 * i] = toByte(in[4 * i], a);
+        out[4 * i + 1] = toByte(in[4 * i + 1], a);
+        out[4 * i + 2] = toByte(in[4 * i + 2], a);
+        out[4 * i + 3] = toByte(a, 1.0f);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -90,4 +91,62 @@ TEST(BitmapRender, RoundTripIsExactAndOutOfRangeValuesAreHeld) {
     EXPECT_EQ(part->width(), 3);
     EXPECT_EQ(part->row(0)[0], 2 * 16 + 5);
     EXPECT_FALSE(Context().createBitmap(*Image::withBitmap(bitmap), {}));
+}
+
+TEST(BitmapRender, EveryByteIsThePlainFormulasAcrossAndBeyondTheRange) {
+    // Colour held to 0..alpha and alpha to 0..1, then v * 255 + 0.5 cut to a byte: the plain
+    // formula, against the render's two pixels at a time and its odd pixel at the end.
+    const auto toByte = [](float v, float limit) {
+        return std::uint8_t(std::min(std::max(v, 0.0f), limit) * 255.0f + 0.5f);
+    };
+    const float alphas[] = {-0.5f, 0.0f, 0.25f, 0.5f, 0.999f, 1.0f, 1.5f};
+    const int width = 1 + 2 * 320;
+    for (float alpha : alphas) {
+        SCOPED_TRACE(alpha);
+        Pixels pixels(width, 1);
+        for (int x = 0; x < width; ++x) {
+            const float v = -0.25f + float(x) / 425.0f; // -0.25 to 1.26, between and on the byte steps
+            pixels.set(x, 0, {v, 1.0f - v, v * 0.5f, alpha});
+        }
+        auto bytes = Context().createBitmap(*Image::withPixels(pixels), {0, 0, double(width), 1});
+        ASSERT_TRUE(bytes);
+        for (int x = 0; x < width; ++x) {
+            const Pixel p = pixels.at(x, 0);
+            const float a = std::min(std::max(p.a, 0.0f), 1.0f);
+            const std::uint8_t expected[4] = {toByte(p.r, a), toByte(p.g, a), toByte(p.b, a), toByte(a, 1.0f)};
+            for (int c = 0; c < 4; ++c)
+                ASSERT_EQ(bytes->row(0)[4 * x + c], expected[c]) << "pixel " << x << " channel " << c;
+        }
+    }
+}
+
+TEST(BitmapSource, EveryByteReadsAsItsValueOver255InEveryLayout) {
+    // Byte b reads as b / 255 exactly; straight alpha multiplies the colours by it; an odd width
+    // reads its last pixel alone.
+    const gfx::PixelLayout layouts[] = {
+        gfx::PixelLayout::rgba(), gfx::PixelLayout::bgra(), gfx::PixelLayout::xrgb(), gfx::PixelLayout::bgrx(),
+        {gfx::ColorSpace::deviceRGB, gfx::AlphaInfo::last, gfx::ByteOrder::defaultOrder},
+        {gfx::ColorSpace::deviceRGB, gfx::AlphaInfo::first, gfx::ByteOrder::little32},
+    };
+    const int width = 257;
+    for (const auto& layout : layouts) {
+        SCOPED_TRACE(int(layout.alphaInfo) * 100 + int(layout.byteOrder));
+        std::vector<std::uint8_t> bytes(4 * width);
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t* p = &bytes[4 * size_t(x)];
+            p[layout.redIndex()] = std::uint8_t(x), p[layout.greenIndex()] = std::uint8_t(255 - x);
+            p[layout.blueIndex()] = std::uint8_t(x * 7);
+            if (layout.alphaIndex() >= 0)
+                p[layout.alphaIndex()] = std::uint8_t(x * 3);
+        }
+        auto image = Image::withBitmap(gfx::Bitmap::copy(width, 1, layout, bytes.data(), 4 * width));
+        Pixels read = *Context().renderPixels(*image, image->extent());
+        for (int x = 0; x < width; ++x) {
+            const float alpha = layout.hasAlpha() ? float(std::uint8_t(x * 3)) / 255.0f : 1.0f;
+            const float k = layout.hasAlpha() && !layout.isPremultiplied() ? alpha : 1.0f;
+            const Pixel expected{float(std::uint8_t(x)) / 255.0f * k, float(std::uint8_t(255 - x)) / 255.0f * k,
+                                 float(std::uint8_t(x * 7)) / 255.0f * k, alpha};
+            ASSERT_EQ(read.at(x, 0), expected) << "pixel " << x;
+        }
+    }
 }
