@@ -58,15 +58,17 @@ int applicationMain(int argc, char** argv, const ApplicationIdentity& identity) 
     }
     foundation::DeviceProfile::setCurrent(foundation::DeviceProfile::load(*overrides));
     WindowHost::applyDeviceProfile(foundation::DeviceProfile::current());
+    int status = 0;
     try {
         WindowHost host({identity.title});
         ui::Application::shared().launch(identity.delegateClassName);
         host.run();
     } catch (const std::exception& error) {
         foundation::Console::print(identity.title + ": " + error.what());
-        return 1;
+        status = 1;
     }
-    return 0;
+    ui::Application::shared().terminate();
+    return status;
 }
 
 } // namespace render

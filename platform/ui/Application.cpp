@@ -3,6 +3,8 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/MainQueue.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/AnimationScheduler.h"
 #include "platform/ui/ClassRegistry.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/ViewController.h"
@@ -122,6 +124,16 @@ void Application::open(const foundation::URL& url, std::function<void(bool)> com
     bool handed = opener_ ? opener_(url) : false;
     if (completion)
         foundation::mainQueue().async([completion = std::move(completion), handed] { completion(handed); });
+}
+
+void Application::terminate() {
+    // Disconnecting may post work or start animations; both are dropped after it.
+    for (auto scenes = scenes_; auto& scene : scenes)
+        disconnect(scene);
+    keyWindow_.reset();
+    delegate_.reset();
+    AnimationScheduler::shared().reset();
+    foundation::RunLoop::main().reset();
 }
 
 void Application::reset() {

@@ -66,6 +66,14 @@ public:
     // The real application installs the desktop's opener here (services::URLOpener::install()).
     void setURLOpener(std::function<bool(const foundation::URL&)> opener) { opener_ = std::move(opener); }
 
+    // Ends the run, as the host does once its window has closed: every scene disconnects (its
+    // delegate hears it), the windows, the key window and the delegate are let go, and the running
+    // animations and the main run loop's waiting work are dropped. The screens are destroyed here,
+    // while the process still has everything they use when they go (class information, shared
+    // services): the static objects are destroyed after main() returns, in no order a screen
+    // could rely on.
+    void terminate();
+
     // Forgets scenes, windows, delegate, manifest and opened URLs: a clean slate between tests.
     void reset();
 
