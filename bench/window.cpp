@@ -9,6 +9,7 @@
 #include "app/ApplicationClasses.h"
 #include "bench/SyntheticPhoto.h"
 #include "platform/foundation/DeviceProfile.h"
+#include "platform/services/BundleInfo.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/render/LayerRenderer.h"
@@ -132,13 +133,19 @@ int presentFirstFrame(int fd) {
     velmira::registerApplicationClasses();
     foundation::DeviceProfile::setCurrent(foundation::DeviceProfile::load());
     render::WindowHost::applyDeviceProfile(foundation::DeviceProfile::current());
-    render::WindowHost host({"Velmira", false});
-    ui::Application::shared().launch("AppDelegate");
-    while (host.framesDrawn() == 0)
-        if (!host.runOnce(0.01))
-            return 1;
-    const std::string line = std::to_string(monotonicSeconds()) + "\n";
-    return write(fd, line.data(), line.size()) == ssize_t(line.size()) ? 0 : 1;
+    bool presented = false;
+    {
+        render::WindowHost host({services::applicationDisplayName(), false});
+        ui::Application::shared().launch("AppDelegate");
+        while (!presented && host.runOnce(0.01))
+            presented = host.framesDrawn() > 0;
+        if (presented) {
+            const std::string line = std::to_string(monotonicSeconds()) + "\n";
+            presented = write(fd, line.data(), line.size()) == ssize_t(line.size());
+        }
+    }
+    ui::Application::shared().terminate();
+    return presented ? 0 : 1;
 }
 
 // Runs this program as the child in a temporary home; the seconds from just before the process
