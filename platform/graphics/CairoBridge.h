@@ -3,8 +3,16 @@
 // Cairo (the renderer, symbol images). App code never includes this.
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/BezierPath.h"
+#include "platform/graphics/GraphicsState.h"
 
 #include <cairo.h>
+
+// A Cairo context's state kept for a block: const gfx::GraphicsStateScope state(*cr);
+template <>
+struct gfx::GraphicsStateOf<cairo_t> {
+    static void save(cairo_t& context) { cairo_save(&context); }
+    static void restore(cairo_t& context) { cairo_restore(&context); }
+};
 
 namespace gfx::cairo {
 

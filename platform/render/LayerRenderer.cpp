@@ -41,23 +41,24 @@ void paintBitmap(cairo_t* cr, const std::shared_ptr<const gfx::Bitmap>& bitmap, 
     cairo_user_to_device_distance(cr, &vx, &vy);
     const auto drawn = ScaledImageCache::shared().bitmapFor(bitmap, std::hypot(ux, uy), std::hypot(vx, vy));
     cairo_surface_t* surface = gfx::cairo::surfaceFor(drawn);
-    cairo_save(cr);
-    cairo_rectangle(cr, rect.minX(), rect.minY(), rect.width(), rect.height());
-    cairo_clip(cr);
-    cairo_translate(cr, rect.minX(), rect.minY());
-    cairo_scale(cr, rect.width() / drawn->width(), rect.height() / drawn->height());
-    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface);
-    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-    cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
-    if (tint) {
-        cairo_set_source_rgba(cr, tint->r, tint->g, tint->b, tint->a * alpha);
-        cairo_mask(cr, pattern);
-    } else {
-        cairo_set_source(cr, pattern);
-        cairo_paint_with_alpha(cr, alpha);
+    {
+        const gfx::GraphicsStateScope state(*cr);
+        cairo_rectangle(cr, rect.minX(), rect.minY(), rect.width(), rect.height());
+        cairo_clip(cr);
+        cairo_translate(cr, rect.minX(), rect.minY());
+        cairo_scale(cr, rect.width() / drawn->width(), rect.height() / drawn->height());
+        cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface);
+        cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+        cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
+        if (tint) {
+            cairo_set_source_rgba(cr, tint->r, tint->g, tint->b, tint->a * alpha);
+            cairo_mask(cr, pattern);
+        } else {
+            cairo_set_source(cr, pattern);
+            cairo_paint_with_alpha(cr, alpha);
+        }
+        cairo_pattern_destroy(pattern);
     }
-    cairo_pattern_destroy(pattern);
-    cairo_restore(cr);
     cairo_surface_destroy(surface);
 }
 
@@ -180,37 +181,36 @@ void drawContent(cairo_t* cr, const ui::Layer& layer, const ui::LayerState& s, d
         setColor(cr, *s.backgroundColor);
         cairo_fill(cr);
     }
-    cairo_save(cr);
-    if (layer.masksToBounds()) {
-        appendPath(cr, outline);
-        cairo_clip(cr);
-    }
-    if (const auto& contents = layer.contents()) {
-        gfx::Size size{contents->width() / layer.contentsScale(), contents->height() / layer.contentsScale()};
-        gfx::Rect rect = ui::ImageView::placement(modeFor(layer.contentsGravity()), size, s.bounds);
-        paintBitmap(cr, contents, rect, 1, layer.contentsTint());
-    }
-    if (const auto& drawing = layer.drawing()) {
-        cairo_save(cr);
-        replay(cr, *drawing);
-        cairo_restore(cr);
-    }
-    if (auto shape = dynamic_cast<const ui::ShapeLayer*>(&layer))
-        drawShape(cr, *shape, s);
-    if (!layer.sublayers().empty() && !isDegenerate(s.sublayerTransform)) {
-        cairo_save(cr);
-        if (!s.sublayerTransform.isIdentity()) {
-            double ax = s.bounds.origin.x + s.anchorPoint.x * s.bounds.size.width;
-            double ay = s.bounds.origin.y + s.anchorPoint.y * s.bounds.size.height;
-            cairo_translate(cr, ax, ay);
-            setMatrix(cr, s.sublayerTransform);
-            cairo_translate(cr, -ax, -ay);
+    {
+        const gfx::GraphicsStateScope clipped(*cr);
+        if (layer.masksToBounds()) {
+            appendPath(cr, outline);
+            cairo_clip(cr);
         }
-        for (const auto& sublayer : layer.sublayers())
-            drawLayer(cr, *sublayer, time, false);
-        cairo_restore(cr);
+        if (const auto& contents = layer.contents()) {
+            gfx::Size size{contents->width() / layer.contentsScale(), contents->height() / layer.contentsScale()};
+            gfx::Rect rect = ui::ImageView::placement(modeFor(layer.contentsGravity()), size, s.bounds);
+            paintBitmap(cr, contents, rect, 1, layer.contentsTint());
+        }
+        if (const auto& drawing = layer.drawing()) {
+            const gfx::GraphicsStateScope state(*cr);
+            replay(cr, *drawing);
+        }
+        if (auto shape = dynamic_cast<const ui::ShapeLayer*>(&layer))
+            drawShape(cr, *shape, s);
+        if (!layer.sublayers().empty() && !isDegenerate(s.sublayerTransform)) {
+            const gfx::GraphicsStateScope state(*cr);
+            if (!s.sublayerTransform.isIdentity()) {
+                double ax = s.bounds.origin.x + s.anchorPoint.x * s.bounds.size.width;
+                double ay = s.bounds.origin.y + s.anchorPoint.y * s.bounds.size.height;
+                cairo_translate(cr, ax, ay);
+                setMatrix(cr, s.sublayerTransform);
+                cairo_translate(cr, -ax, -ay);
+            }
+            for (const auto& sublayer : layer.sublayers())
+                drawLayer(cr, *sublayer, time, false);
+        }
     }
-    cairo_restore(cr);
     // The border lies inside the bounds, above the content and the sublayers.
     if (s.borderWidth > 0 && s.borderColor && s.borderColor->a > 0) {
         double half = s.borderWidth / 2;
@@ -230,7 +230,7 @@ void drawLayer(cairo_t* cr, const ui::Layer& layer, double time, bool isRoot) {
     ui::LayerState s = layer.presentation(time);
     if (s.opacity <= 0 || (!isRoot && isDegenerate(s.transform)))
         return;
-    cairo_save(cr);
+    const gfx::GraphicsStateScope state(*cr);
     if (!isRoot)
         setMatrix(cr, s.transformToSuperlayer());
     bool grouped = s.opacity < 1 || layer.mask();
@@ -254,7 +254,6 @@ void drawLayer(cairo_t* cr, const ui::Layer& layer, double time, bool isRoot) {
         cairo_paint_with_alpha(cr, s.opacity);
         cairo_pattern_destroy(content);
     }
-    cairo_restore(cr);
 }
 
 } // namespace

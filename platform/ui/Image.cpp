@@ -2,6 +2,7 @@
 
 #include "platform/filters/Context.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/graphics/GraphicsState.h"
 #include "platform/graphics/ImageCodec.h"
 #include "platform/ui/ImageCanvas.h"
 
@@ -94,11 +95,10 @@ void Image::draw(const gfx::Rect& rect, gfx::BlendMode mode, double alpha) const
     auto* context = ImageCanvas::current();
     if (!context)
         return;
-    context->saveGState();
+    const gfx::GraphicsStateScope state(*context);
     context->setBlendMode(mode);
     context->setAlpha(alpha);
     draw(*context, rect);
-    context->restoreGState();
 }
 
 void Image::draw(gfx::Point at) const {

@@ -1,5 +1,6 @@
 #include "platform/ui/ImageView.h"
 
+#include "platform/graphics/GraphicsState.h"
 #include "platform/ui/DrawingContext.h"
 
 namespace ui {
@@ -101,10 +102,9 @@ void ImageView::drawImage(DrawingContext& context, const Image& image, const gfx
         paint = image.tintColor();
     else if (image.isTemplate())
         paint = tint;
-    context.save();
+    const gfx::GraphicsStateScope state(context);
     context.concat(placement);
     context.drawBitmap(bitmap, {0, 0, w, h}, 1, paint);
-    context.restore();
 }
 
 void ImageView::draw(DrawingContext& context, const gfx::Rect&) {

@@ -1,5 +1,6 @@
 #include "platform/ui/TextField.h"
 
+#include "platform/graphics/GraphicsState.h"
 #include "platform/graphics/TextPositions.h"
 #include "platform/ui/EditedTextDrawing.h"
 
@@ -159,7 +160,7 @@ void TextField::didResignFirstResponder() {
 void TextField::draw(DrawingContext& context, const gfx::Rect& rect) {
     Control::draw(context, rect);
     const gfx::Rect inner{horizontalInset, 0, std::max(0.0, bounds().width() - 2 * horizontalInset), bounds().height()};
-    context.save();
+    const gfx::GraphicsStateScope state(context);
     context.clip(gfx::BezierPath::rect(inner.insetBy(-2, 0)));
     if (editing_.text().empty() && placeholder_) {
         gfx::TextLayout hint = layout();
@@ -171,7 +172,6 @@ void TextField::draw(DrawingContext& context, const gfx::Rect& rect) {
     const double width = text.measure().width + font_.lineHeight();
     drawEditedText(context, text, {inner.origin.x - scroll_, textTop()}, width, editing_.selection(),
                    {textColor_, tintColor(), isFirstResponder()});
-    context.restore();
 }
 
 } // namespace ui
