@@ -165,6 +165,32 @@ private:
     int previous_;
 };
 
+namespace {
+
+// Whether NODE is a convolution of the Winograd convolution's kind: 3 x 3, stride 1, padding 1,
+// one group, channels in whole blocks of eight, on a processor that runs it.
+bool isWinogradConvolution(const NetworkNode& node, const Shape& weightShape) {
+    return node.kind == Kind::convolution && node.groups == 1 && weightShape[2] == 3 && weightShape[3] == 3 &&
+           node.strides == std::array<int64_t, 2>{1, 1} && node.dilations == std::array<int64_t, 2>{1, 1} &&
+           node.padBegin == std::array<int64_t, 2>{1, 1} && node.padEnd == std::array<int64_t, 2>{1, 1} &&
+           WinogradConvolution::suits({1, weightShape[1], weightShape[0], 1, 1});
+}
+
+} // namespace
+
+// A network's weights in the forms its convolutions multiply by, kept for as long as the network:
+// the Winograd convolutions' made when it is loaded, the library's reordered by the first plan
+// that wants each layout and reused by later plans (other shapes, other numbers of threads).
+struct CompiledNetwork::Weights {
+    std::vector<std::shared_ptr<const WinogradConvolution::Weights>> winograd; // per node, or none
+    struct Reordered {
+        size_t node;
+        memory::desc layout;
+        memory data;
+    };
+    std::vector<Reordered> reordered;
+};
+
 struct CompiledNetwork::Plan {
     std::vector<Shape> inputShapes;
     int wantedThreads = 1; // what its work is worth
@@ -187,8 +213,8 @@ struct CompiledNetwork::Plan {
 
 class CompiledNetwork::PlanBuilder {
 public:
-    PlanBuilder(const NetworkGraph& graph, const std::vector<Shape>& shapes, Plan& plan)
-        : graph_(graph), shapes_(shapes), plan_(plan), slots_(graph.values().size()),
+    PlanBuilder(const NetworkGraph& graph, const std::vector<Shape>& shapes, Weights& weights, Plan& plan)
+        : graph_(graph), shapes_(shapes), weights_(weights), plan_(plan), slots_(graph.values().size()),
           lastUse_(graph.values().size(), -1), consumers_(graph.values().size(), 0),
           isOutput_(graph.values().size(), false) {
         const auto& nodes = graph.nodes();
@@ -257,6 +283,7 @@ private:
 
     const NetworkGraph& graph_;
     const std::vector<Shape>& shapes_;
+    Weights& weights_;
     Plan& plan_;
     std::vector<Slot> slots_;
     std::vector<int> lastUse_;   // the last node that reads each value
@@ -509,13 +536,6 @@ private:
         memory::dims weightDims;         // output channels first, groups in front
         memory::format_tag weightTag;    // the file's order of the weights in those dimensions
         memory::dims strides, dilations, padBegin, padEnd;
-
-        // Our Winograd convolution's case: 3 x 3, stride 1, padding 1, one group.
-        bool isThreeByThree(const Shape& weightShape) const {
-            return !transposed && groups == 1 && weightShape[2] == 3 && weightShape[3] == 3 &&
-                   strides == memory::dims{1, 1} && dilations == memory::dims{0, 0} &&
-                   padBegin == memory::dims{1, 1} && padEnd == memory::dims{1, 1};
-        }
     };
 
     ConvolutionGeometry geometryOf(const NetworkNode& node) const {
@@ -548,17 +568,15 @@ private:
         std::shared_ptr<const WinogradConvolution> winograd;
     };
 
-    ConvolutionChoice chooseConvolution(const NetworkNode& node, const ConvolutionGeometry& g,
-                                        const PostOperations& operations) const {
+    ConvolutionChoice chooseConvolution(size_t n, const ConvolutionGeometry& g, const PostOperations& operations) const {
+        const NetworkNode& node = graph_.nodes()[n];
         const Shape& inputShape = shapeOf(node.inputs[0]);
         const Shape& outputShape = shapeOf(node.output);
         ConvolutionChoice chosen;
         const WinogradConvolution::Size winogradSize{inputShape[0], g.inputs, g.outputs, inputShape[2], inputShape[3]};
-        if (g.isThreeByThree(shapeOf(node.weight)) && WinogradConvolution::suits(winogradSize)) {
-            chosen.winograd = std::make_shared<WinogradConvolution>(
-                winogradSize, constantOf(node.weight).floats.data(),
-                node.bias >= 0 ? constantOf(node.bias).floats.data() : nullptr, operations.list(),
-                *WinogradConvolution::widest());
+        if (const auto& prepared = weights_.winograd[n]; prepared && WinogradConvolution::suits(winogradSize)) {
+            chosen.winograd = std::make_shared<WinogradConvolution>(winogradSize, prepared, operations.list(),
+                                                                    *WinogradConvolution::widest());
             const auto layout =
                 chosen.winograd->blockSize() == 16 ? memory::format_tag::nChw16c : memory::format_tag::nChw8c;
             chosen.source = {dimsOf(inputShape), memory::data_type::f32, layout};
@@ -596,17 +614,22 @@ private:
         return chosen;
     }
 
-    // The weights, reordered once into the layout the primitive wants, and the bias.
-    void addWeights(const NetworkNode& node, const ConvolutionGeometry& g, const memory::desc& chosen,
-                    Arguments& arguments) {
-        const OnnxData& weightData = constantOf(node.weight);
-        memory plainWeights({g.weightDims, memory::data_type::f32, g.weightTag}, cpuEngine(),
-                            const_cast<float*>(weightData.floats.data()));
-        memory chosenWeights(chosen, cpuEngine());
-        dnnl::reorder(plainWeights, chosenWeights).execute(plan_.stream, plainWeights, chosenWeights);
-        plan_.stream.wait();
-        plan_.weights.push_back(chosenWeights);
-        arguments[DNNL_ARG_WEIGHTS] = chosenWeights;
+    // The weights in the layout the primitive wants, reordered by the first plan that wants it,
+    // and the bias.
+    void addWeights(size_t n, const ConvolutionGeometry& g, const memory::desc& layout, Arguments& arguments) {
+        const NetworkNode& node = graph_.nodes()[n];
+        auto& reordered = weights_.reordered;
+        auto found = std::find_if(reordered.begin(), reordered.end(),
+                                  [&](const auto& made) { return made.node == n && made.layout == layout; });
+        if (found == reordered.end()) {
+            memory plainWeights({g.weightDims, memory::data_type::f32, g.weightTag}, cpuEngine(),
+                                const_cast<float*>(constantOf(node.weight).floats.data()));
+            memory chosenWeights(layout, cpuEngine());
+            dnnl::reorder(plainWeights, chosenWeights).execute(plan_.stream, plainWeights, chosenWeights);
+            plan_.stream.wait();
+            found = reordered.insert(reordered.end(), {n, layout, chosenWeights});
+        }
+        arguments[DNNL_ARG_WEIGHTS] = found->data;
         if (node.bias >= 0)
             arguments[DNNL_ARG_BIAS] = constantMemory(node.bias, 1);
     }
@@ -642,11 +665,11 @@ private:
         const int threads = threadsForWork(double(Tensor::elementCount(shapeOf(node.weight))) *
                                            double(positions[0] * positions[2] * positions[3]));
         PoolThreads pool(threads);
-        ConvolutionChoice chosen = chooseConvolution(node, geometry, operations);
+        ConvolutionChoice chosen = chooseConvolution(n, geometry, operations);
 
         Arguments arguments;
         if (!chosen.winograd)
-            addWeights(node, geometry, chosen.weights, arguments);
+            addWeights(n, geometry, chosen.weights, arguments);
         std::optional<int> temporary;
         arguments[DNNL_ARG_SRC] = inLayout(input, chosen.source, temporary);
         const auto [output, buffer] = convolutionDestination(chosen.destination, input, sum, next);
@@ -1002,7 +1025,24 @@ private:
 
 };
 
-CompiledNetwork::CompiledNetwork(NetworkGraph graph) : graph_(std::move(graph)) {}
+CompiledNetwork::CompiledNetwork(NetworkGraph graph) : graph_(std::move(graph)), weights_(std::make_unique<Weights>()) {
+    const auto& nodes = graph_.nodes();
+    weights_->winograd.resize(nodes.size());
+    for (size_t n = 0; n < nodes.size(); ++n) {
+        const NetworkNode& node = nodes[n];
+        if (node.kind != Kind::convolution)
+            continue;
+        const auto& weight = graph_.constants()[size_t(graph_.values()[size_t(node.weight)].constant)];
+        const Shape weightShape(weight.dimensions.begin(), weight.dimensions.end());
+        if (!isWinogradConvolution(node, weightShape))
+            continue;
+        const float* bias =
+            node.bias >= 0 ? graph_.constants()[size_t(graph_.values()[size_t(node.bias)].constant)].floats.data()
+                           : nullptr;
+        weights_->winograd[n] = std::make_shared<const WinogradConvolution::Weights>(
+            weightShape[1], weightShape[0], weight.floats.data(), bias);
+    }
+}
 
 CompiledNetwork::~CompiledNetwork() = default;
 
@@ -1031,7 +1071,7 @@ std::vector<Tensor> CompiledNetwork::run(const std::vector<Tensor>& inputs) {
         plan->threads = cores.cores();
         try {
             PoolThreads threads(plan->threads);
-            PlanBuilder(graph_, shapes, *plan).build();
+            PlanBuilder(graph_, shapes, *weights_, *plan).build();
         } catch (const dnnl::error& problem) {
             throw std::runtime_error(std::string("the kernel library refuses the network: ") + problem.what());
         }

@@ -400,26 +400,36 @@ bool WinogradConvolution::suits(const Size& size) {
            size.outputs % lanes == 0 && size.batch > 0 && size.height > 0 && size.width > 0;
 }
 
-WinogradConvolution::WinogradConvolution(const Size& size, const float* weights, const float* bias,
-                                         std::vector<PostOperation> after, Instructions instructions)
-    : size_(size), instructions_(instructions),
-      block_(instructions == Instructions::avx512 && size.inputs % 16 == 0 && size.outputs % 16 == 0 ? 16 : 8),
-      bias_(bias ? std::vector<float>(bias, bias + size.outputs) : std::vector<float>(size_t(size.outputs))),
-      after_(std::move(after)) {
-    if (!supports(instructions))
-        throw std::invalid_argument("this processor lacks the instructions asked of the Winograd convolution");
-    const int64_t inputs = size.inputs, outputs = size.outputs;
-    weights_.reset(static_cast<float*>(std::aligned_alloc(64, size_t((16 * inputs * outputs * 4 + 63) / 64 * 64))));
-    if (!weights_)
+WinogradConvolution::Weights::Weights(int64_t inputs, int64_t outputs, const float* weights, const float* bias)
+    : inputs_(inputs), outputs_(outputs),
+      bias_(bias ? std::vector<float>(bias, bias + outputs) : std::vector<float>(size_t(outputs))) {
+    transformed_.reset(static_cast<float*>(std::aligned_alloc(64, size_t((16 * inputs * outputs * 4 + 63) / 64 * 64))));
+    if (!transformed_)
         throw std::bad_alloc();
     float u[16];
     for (int64_t o = 0; o < outputs; ++o)
         for (int64_t i = 0; i < inputs; ++i) {
             transformKernel(weights + (o * inputs + i) * 9, u);
             for (int p = 0; p < 16; ++p)
-                weights_[size_t((p * inputs + i) * outputs + o)] = u[p];
+                transformed_[size_t((p * inputs + i) * outputs + o)] = u[p];
         }
 }
+
+WinogradConvolution::WinogradConvolution(const Size& size, std::shared_ptr<const Weights> weights,
+                                         std::vector<PostOperation> after, Instructions instructions)
+    : size_(size), instructions_(instructions),
+      block_(instructions == Instructions::avx512 && size.inputs % 16 == 0 && size.outputs % 16 == 0 ? 16 : 8),
+      weights_(std::move(weights)), after_(std::move(after)) {
+    if (!supports(instructions))
+        throw std::invalid_argument("this processor lacks the instructions asked of the Winograd convolution");
+    if (!weights_ || weights_->inputs() != size.inputs || weights_->outputs() != size.outputs)
+        throw std::invalid_argument("the Winograd convolution's weights are for other channels");
+}
+
+WinogradConvolution::WinogradConvolution(const Size& size, const float* weights, const float* bias,
+                                         std::vector<PostOperation> after, Instructions instructions)
+    : WinogradConvolution(size, std::make_shared<const Weights>(size.inputs, size.outputs, weights, bias),
+                          std::move(after), instructions) {}
 
 void WinogradConvolution::run(const float* source, float* destination) const {
     const int64_t tileRows = (size_.height + 1) / 2, tileColumns = (size_.width + 1) / 2;
@@ -443,8 +453,8 @@ void WinogradConvolution::run(const float* source, float* destination) const {
         const Task task{source, destination, image, row, first, std::min(tilesPerTask, tileColumns - first)};
         (block_ == 16 ? transformInputs16 : transformInputs8)(size_, task, v);
         const auto multiply = instructions_ == Instructions::avx512 ? multiplyAvx512 : multiplyAvx2;
-        multiply(size_, task.tiles, v, weights_.get(), m);
-        (block_ == 16 ? transformOutputs16 : transformOutputs8)(size_, task, m, bias_.data(), after_);
+        multiply(size_, task.tiles, v, weights_->transformed(), m);
+        (block_ == 16 ? transformOutputs16 : transformOutputs8)(size_, task, m, weights_->bias(), after_);
     }
     if (failed)
         throw std::bad_alloc();

@@ -36,8 +36,31 @@ public:
     // Whether widest() is some and SIZE's channels come in whole blocks of eight.
     [[nodiscard]] static bool suits(const Size& size);
 
-    // WEIGHTS as outputs x inputs x 3 x 3; BIAS (outputs values) may be null. INSTRUCTIONS must be
-    // supported.
+    // The weights and bias in the form the convolution multiplies by, for INPUTS x OUTPUTS
+    // channels: made once, when a network is loaded, and shared by every convolution over them.
+    class Weights {
+    public:
+        // WEIGHTS as outputs x inputs x 3 x 3; BIAS (outputs values) may be null.
+        Weights(int64_t inputs, int64_t outputs, const float* weights, const float* bias);
+
+        int64_t inputs() const { return inputs_; }
+        int64_t outputs() const { return outputs_; }
+        const float* transformed() const { return transformed_.get(); } // 16 matrices of inputs x outputs
+        const float* bias() const { return bias_.data(); }             // outputs values, zeros without a bias
+
+    private:
+        struct Free {
+            void operator()(float* data) const { std::free(data); }
+        };
+        int64_t inputs_, outputs_;
+        std::unique_ptr<float[], Free> transformed_;
+        std::vector<float> bias_;
+    };
+
+    // SIZE's channels must be those of WEIGHTS, and INSTRUCTIONS supported.
+    WinogradConvolution(const Size& size, std::shared_ptr<const Weights> weights, std::vector<PostOperation> after,
+                        Instructions instructions);
+    // The same with weights of its own: WEIGHTS as outputs x inputs x 3 x 3, BIAS may be null.
     WinogradConvolution(const Size& size, const float* weights, const float* bias, std::vector<PostOperation> after,
                         Instructions instructions);
 
@@ -49,15 +72,10 @@ public:
     void run(const float* source, float* destination) const;
 
 private:
-    struct Free {
-        void operator()(float* data) const { std::free(data); }
-    };
-
     Size size_;
     Instructions instructions_;
     int64_t block_;
-    std::unique_ptr<float[], Free> weights_; // transformed: 16 matrices of inputs x outputs
-    std::vector<float> bias_;                // outputs values, zeros without a bias
+    std::shared_ptr<const Weights> weights_;
     std::vector<PostOperation> after_;
 };
 
