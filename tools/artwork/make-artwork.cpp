@@ -235,16 +235,8 @@ gfx::BezierPath polyline(std::initializer_list<gfx::Point> points) {
     return path;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    fs::path out = argc > 1 ? fs::path(argv[1]) : fs::path("resources/images");
-    fs::create_directories(out);
-    const fs::path mate = "/usr/share/backgrounds/mate/nature";
-    const fs::path plasma = "/usr/share/wallpapers";
-    auto kde = [&](const std::string& name) { return plasma / name / "contents/images/2560x1600.jpg"; };
-
-    // Menu tiles, 1600 x 800: before on the left, after on the right, split like the comparison.
+// Menu tiles, 1600 x 800: before on the left, after on the right, split like the comparison.
+void makeMenuTiles(const fs::path& out, const fs::path& mate) {
     {
         Picture sharp = load(mate / "LadyBird.jpg", 1600, 800, 0.5, 0.5);
         writeJPEG(split(lowResolution(sharp, 10, 1), sharp, 0.5), out / "menu_super_resolution.jpg");
@@ -262,8 +254,11 @@ int main(int argc, char** argv) {
         boxBlur(degraded, 1);
         writeJPEG(split(sharp, degraded, 0.5), out / "menu_lower_resolution.jpg");
     }
+}
 
-    // Tip examples, 640 x 480.
+// Tip examples, 640 x 480.
+void makeTipExamples(const fs::path& out, const fs::path& mate, const fs::path& plasma) {
+    auto kde = [&](const std::string& name) { return plasma / name / "contents/images/2560x1600.jpg"; };
     {
         Picture old = load(mate / "YellowFlower.jpg", 640, 480);
         old = lowResolution(old, 3, 1);
@@ -293,22 +288,24 @@ int main(int argc, char** argv) {
         grain(worn, 0.05, false, 17);
         writeJPEG(worn, out / "colorize_unsuitable_2.jpg");
     }
+}
 
-    // The launch mark: a rounded square split into a grey and a coloured half by the divider.
-    {
-        auto canvas = gfx::VectorCanvas::make({200, 200}, 3);
-        auto frame = gfx::BezierPath::roundedRect({20, 20, 160, 160}, 40);
-        canvas->fill(frame, *gfx::Color::fromHex("2a2c33"));
-        auto right = gfx::BezierPath::roundedRect({100, 20, 80, 160}, 40, gfx::topRight | gfx::bottomRight);
-        canvas->fill(right, *gfx::Color::fromHex("3aabd2"));
-        canvas->fill(gfx::BezierPath::oval({58, 62, 84, 84}), gfx::Color::white().withAlpha(0.92));
-        canvas->eraseFill(gfx::BezierPath::oval({74, 78, 52, 52}));
-        canvas->fill(gfx::BezierPath::rect({98, 36, 4, 128}), gfx::Color::white());
-        canvas->fill(gfx::BezierPath::oval({86, 138, 28, 28}), gfx::Color::white());
-        writePNG(*canvas->bitmap(), out / "launch_artwork@3x.png");
-    }
+// The launch mark: a rounded square split into a grey and a coloured half by the divider.
+void makeLaunchMark(const fs::path& out) {
+    auto canvas = gfx::VectorCanvas::make({200, 200}, 3);
+    auto frame = gfx::BezierPath::roundedRect({20, 20, 160, 160}, 40);
+    canvas->fill(frame, *gfx::Color::fromHex("2a2c33"));
+    auto right = gfx::BezierPath::roundedRect({100, 20, 80, 160}, 40, gfx::topRight | gfx::bottomRight);
+    canvas->fill(right, *gfx::Color::fromHex("3aabd2"));
+    canvas->fill(gfx::BezierPath::oval({58, 62, 84, 84}), gfx::Color::white().withAlpha(0.92));
+    canvas->eraseFill(gfx::BezierPath::oval({74, 78, 52, 52}));
+    canvas->fill(gfx::BezierPath::rect({98, 36, 4, 128}), gfx::Color::white());
+    canvas->fill(gfx::BezierPath::oval({86, 138, 28, 28}), gfx::Color::white());
+    writePNG(*canvas->bitmap(), out / "launch_artwork@3x.png");
+}
 
-    // Icons.
+// The icons.
+void makeIcons(const fs::path& out) {
     const gfx::Color white = gfx::Color::white();
     icon(out, "icon_close", [&](gfx::VectorCanvas& c) {
         c.stroke(polyline({{6, 6}, {18, 18}}), white, 2.2);
@@ -346,5 +343,18 @@ int main(int argc, char** argv) {
         c.fill(gear, white);
         c.eraseFill(gfx::BezierPath::oval({8.2, 8.2, 7.6, 7.6}));
     });
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    fs::path out = argc > 1 ? fs::path(argv[1]) : fs::path("resources/images");
+    fs::create_directories(out);
+    const fs::path mate = "/usr/share/backgrounds/mate/nature";
+    const fs::path plasma = "/usr/share/wallpapers";
+    makeMenuTiles(out, mate);
+    makeTipExamples(out, mate, plasma);
+    makeLaunchMark(out);
+    makeIcons(out);
     return 0;
 }
