@@ -1,7 +1,9 @@
 #pragma once
 // Support mail: opens the mail composer with the recipients and the subject filled in, and closes
-// it again whatever the user does (send, save, cancel) or whatever goes wrong. The shared
-// instance is the delegate of every composer it opens and keeps no state. Main thread only.
+// it again whatever outcome the composer reports (sent, saved, cancelled, failed). A hand-off to
+// the desktop's mail client that fails is not an outcome: the composer stays open with the
+// user's text and says so itself. The shared instance is the delegate of every composer it opens
+// and keeps no state. Main thread only.
 #include "platform/services/MailComposeViewController.h"
 #include "platform/ui/Object.h"
 
