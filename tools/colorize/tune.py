@@ -6,7 +6,8 @@ The network runs once per photo; each setting then only decodes its bin logits a
 of settings takes minutes. Each photo is made grey and colorized as the app does (core at 256 x
 256, its colour scaled up to the photo, the photo's own luminance kept); photos are first shrunk to
 at most --side pixels, which keeps the figures close to the full-size ones. For each setting it
-prints the mean and the worst gain in PSNR over the grey copies, the colourfulness as a share of
+prints the mean and the worst gain in PSNR over the grey copies, how many photos lose more than 1 dB
+to their grey copies, the colourfulness as a share of
 the originals', and the sky-over-grass figures of the engine's test picture (sky blue minus red
 and minus green, grass green minus red and minus blue).
 
@@ -91,13 +92,15 @@ def main():
     ap.add_argument("--gain", type=floats, default=[1.0, 1.25])
     ap.add_argument("--side", type=int, default=512, help="longest side photos are shrunk to")
     ap.add_argument("--threads", type=int, default=3)
+    ap.add_argument("--per-photo", action="store_true", help="also print each photo's gain over its grey copy")
     args = ap.parse_args()
     torch.set_num_threads(args.threads)
     cv2.setNumThreads(args.threads)
 
     net, centres = common.load_exported_chroma(args.core, common.load_settings()["width"])
     net.eval()
-    photos = [Photo(shrunk(common.read_rgb(p), args.side), net) for p in common.read_photos(args.split)]
+    paths = common.read_photos(args.split)
+    photos = [Photo(shrunk(common.read_rgb(p), args.side), net) for p in paths]
     test = Photo(sky_over_grass(), net)
     print(f"{len(photos)} {args.split} photos", flush=True)
     for t, threshold, sharpness, floor, gain in itertools.product(args.temperature, args.gate_threshold,
@@ -109,11 +112,15 @@ def main():
             rows.append((psnr(out, photo.rgb) - psnr(photo.grey, photo.rgb), colourfulness(out),
                          colourfulness(photo.rgb)))
         rows = np.array(rows)
+        if args.per_photo:
+            for path, row in zip(paths, rows):
+                print(f"  {row[0]:+6.2f} dB  colourfulness {row[1]:5.1f} of {row[2]:5.1f}  {path}")
         out = test.colorized(core).astype(np.float64)
         sky, grass = out[:250].mean((0, 1)), out[450:].mean((0, 1))
         print(f"temperature {t} gate_threshold {threshold} gate_sharpness {int(sharpness)} gate_floor {floor} "
               f"gain {gain}: "
               f"gain_db mean {rows[:, 0].mean():+.2f} worst {rows[:, 0].min():+.2f} "
+              f"below_-1dB {int((rows[:, 0] < -1).sum())} "
               f"colourfulness {100 * rows[:, 1].mean() / rows[:, 2].mean():.0f}% "
               f"sky {sky[2] - sky[0]:+.1f} {sky[2] - sky[1]:+.1f} grass {grass[1] - grass[0]:+.2f} {grass[1] - grass[2]:+.2f}",
               flush=True)
