@@ -6,7 +6,6 @@
 
 #include <oneapi/dnnl/dnnl.hpp>
 #include <omp.h>
-#include <sys/mman.h>
 
 #include <algorithm>
 #include <cmath>
@@ -62,19 +61,10 @@ struct AlignedFree {
 };
 using Storage = std::unique_ptr<void, AlignedFree>;
 
-// A large buffer lies in huge pages where the system gives them on request: a network's buffers
-// are new with every load, and the first pass touches them first. Page by page that was 32,000
-// faults for sr_light at 512 x 512, taken one at a time by the kernel; in huge pages, 7,400.
-constexpr size_t hugePage = size_t(2) << 20;
-
 Storage allocate(size_t bytes) {
-    const size_t alignment = bytes >= hugePage ? hugePage : 64;
-    const size_t size = std::max(alignment, (bytes + alignment - 1) / alignment * alignment);
-    void* data = std::aligned_alloc(alignment, size);
+    void* data = std::aligned_alloc(64, std::max<size_t>(64, (bytes + 63) / 64 * 64));
     if (!data)
         throw std::bad_alloc();
-    if (alignment == hugePage)
-        madvise(data, size, MADV_HUGEPAGE); // only advice: without it, ordinary pages
     return Storage(data);
 }
 
