@@ -25,11 +25,9 @@ std::optional<Color> Color::fromHex(std::string_view hex) {
     return Color{value[0] / 255.0, value[1] / 255.0, value[2] / 255.0, value[3] / 255.0};
 }
 
-namespace {
-Color byAppearance(const Color& light, const Color& dark) {
+Color Color::byAppearance(const Color& light, const Color& dark) {
     return foundation::DeviceProfile::currentAppearance() == foundation::Appearance::dark ? dark : light;
 }
-} // namespace
 
 Color Color::systemBackground() { return byAppearance(white(), black()); }
 Color Color::secondarySystemBackground() { return byAppearance(rgb(242, 242, 247), rgb(28, 28, 30)); }

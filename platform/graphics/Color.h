@@ -42,6 +42,9 @@ struct Color {
     static Color secondaryLabel();
     static Color tertiaryLabel();
     static Color separator();
+    // A colour of the caller's own that follows the appearance like the semantic ones: the
+    // light or the dark one, as the appearance is now.
+    static Color byAppearance(const Color& light, const Color& dark);
 
     friend bool operator==(const Color&, const Color&) = default;
 };

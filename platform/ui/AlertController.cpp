@@ -89,7 +89,8 @@ void AlertController::loadView() {
     if (dims)
         root->setBackgroundColor(gfx::Color{0, 0, 0, 0.2});
     card_ = View::make();
-    card_->setBackgroundColor(gfx::Color{0.97, 0.97, 0.97, 1});
+    // Dark grey in the dark appearance, like the service prompts' cards.
+    card_->setBackgroundColor(gfx::Color::byAppearance(gfx::Color::grey(0.97), gfx::Color::rgb(44, 44, 46)));
     card_->layer()->setCornerRadius(13);
     card_->setClipsToBounds(true);
     root->addSubview(card_);
@@ -99,7 +100,9 @@ void AlertController::loadView() {
         label->setFont(font);
         label->setTextAlignment(gfx::TextAlignment::center);
         label->setNumberOfLines(0);
-        label->setTextColor(style_ == Style::actionSheet ? gfx::Color{0.45, 0.45, 0.47, 1} : gfx::Color::black());
+        label->setTextColor(style_ == Style::actionSheet
+                                ? gfx::Color::byAppearance({0.45, 0.45, 0.47, 1}, gfx::Color::secondaryLabel())
+                                : gfx::Color::label());
         card_->addSubview(label);
         texts_.push_back(label);
     };
