@@ -2,7 +2,7 @@
 
 #include "platform/foundation/Localization.h"
 #include "platform/services/AppServices.h"
-#include "platform/ui/SceneSession.h"
+#include "platform/ui/application/SceneSession.h"
 
 namespace velmira {
 

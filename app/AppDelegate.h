@@ -3,10 +3,10 @@
 // reporting, remote configuration) and sets the interface language to the environment's; it
 // names the scene configuration a connecting scene uses. Its window is the scene delegate's,
 // copied whenever a scene connects.
-#include "platform/ui/ApplicationDelegate.h"
-#include "platform/ui/ClassInfo.h"
-#include "platform/ui/Responder.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/application/ApplicationDelegate.h"
+#include "platform/ui/objects/ClassInfo.h"
+#include "platform/ui/gestures/Responder.h"
+#include "platform/ui/views/Window.h"
 
 #include <memory>
 

@@ -4,7 +4,7 @@
 #include "app/SceneDelegate.h"
 #include "app/VLSettingViewController.h"
 #include "app/VLSplashViewController.h"
-#include "platform/ui/ClassRegistry.h"
+#include "platform/ui/objects/ClassRegistry.h"
 #include "screens/ScreenClasses.h"
 
 namespace velmira {

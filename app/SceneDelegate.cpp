@@ -9,9 +9,9 @@
 #include "platform/services/CrashReporter.h"
 #include "platform/services/RemoteConfig.h"
 #include "platform/services/TrackingAuthorization.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Storyboard.h"
+#include "platform/ui/application/Application.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/scenes/Storyboard.h"
 #include "screens/VLMenuViewController.h"
 
 namespace velmira {

@@ -7,10 +7,10 @@
 // 1.0 s and hands over to the home menu's consent flow if the menu is then what the user sees.
 // Main thread only.
 #include "platform/services/Error.h"
-#include "platform/ui/ClassInfo.h"
-#include "platform/ui/Responder.h"
-#include "platform/ui/WindowSceneDelegate.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/objects/ClassInfo.h"
+#include "platform/ui/gestures/Responder.h"
+#include "platform/ui/application/WindowSceneDelegate.h"
+#include "platform/ui/views/Window.h"
 
 #include <memory>
 #include <optional>

@@ -6,10 +6,10 @@
 #include "platform/foundation/URL.h"
 #include "platform/services/ConsentForm.h"
 #include "platform/services/ConsentInformation.h"
-#include "platform/ui/AlertController.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Outlets.h"
-#include "platform/ui/PopoverPresentationController.h"
+#include "platform/ui/controllers/AlertController.h"
+#include "platform/ui/application/Application.h"
+#include "platform/ui/scenes/Outlets.h"
+#include "platform/ui/controllers/PopoverPresentationController.h"
 #include "screens/compareDottedNumbers.h"
 
 namespace velmira {

@@ -4,9 +4,9 @@
 // opens the privacy policy in the interface language, and row 3, hidden until the consent client
 // says privacy options are required, shows its privacy-options form. The screen stores nothing.
 // Swiping the sheet down calls `onDismiss`. Main thread only.
-#include "platform/ui/PresentationController.h"
-#include "platform/ui/TableViewCell.h"
-#include "platform/ui/TableViewController.h"
+#include "platform/ui/controllers/PresentationController.h"
+#include "platform/ui/views/TableViewCell.h"
+#include "platform/ui/controllers/TableViewController.h"
 
 #include <functional>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "app/VLShareService.h"
 
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
 
 namespace velmira {
 

@@ -5,7 +5,7 @@
 // user's text and says so itself. The shared instance is the delegate of every composer it opens
 // and keeps no state. Main thread only.
 #include "platform/services/MailComposeViewController.h"
-#include "platform/ui/Object.h"
+#include "platform/ui/objects/Object.h"
 
 #include <memory>
 #include <string>

@@ -1,8 +1,8 @@
 #include "app/VLSplashViewController.h"
 
 #include "platform/foundation/MainQueue.h"
-#include "platform/ui/Storyboard.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/scenes/Storyboard.h"
+#include "platform/ui/views/Window.h"
 
 namespace velmira {
 

@@ -5,7 +5,7 @@
 // loaded (or when the app-open ad manager reports that it is done). Its look comes from the
 // storyboard.
 #include "consent/AppOpenAdManager.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
 
 namespace velmira {
 

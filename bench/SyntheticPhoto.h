@@ -2,7 +2,7 @@
 // A photo-sized image for benchmarks: a horizontal ramp with a little fixed noise, B, G, R and an
 // unused byte per pixel, as the JPEG decoder delivers photos.
 #include "platform/graphics/Bitmap.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/views/Image.h"
 
 #include <random>
 #include <vector>

@@ -13,7 +13,7 @@
 #include "engine/VLImageLowQuality.h"
 
 #include "platform/filters/Context.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/views/Image.h"
 
 #include <benchmark/benchmark.h>
 

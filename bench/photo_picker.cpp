@@ -14,7 +14,7 @@
 #include "platform/photos/PickerViewController.h"
 #include "platform/photos/Thumbnails.h"
 #include "platform/render/LayerRenderer.h"
-#include "platform/ui/AnimationScheduler.h"
+#include "platform/ui/layers/AnimationScheduler.h"
 #include "platform/ui/headless/ScreenDriver.h"
 
 #include <benchmark/benchmark.h>

@@ -4,7 +4,7 @@
 #include "engine/PixelBufferConversions.h"
 
 #include "platform/graphics/Bitmap.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/views/Image.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,8 +7,8 @@
 //                       afresh for the before/after pair (goal < 20 ms)
 #include "bench/SyntheticPhoto.h"
 #include "platform/render/LayerRenderer.h"
-#include "platform/ui/Storyboard.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/scenes/Storyboard.h"
+#include "platform/ui/views/Window.h"
 #include "app/ApplicationClasses.h"
 #include "screens/VLAdjustViewController.h"
 #include "screens/VLResultViewController.h"

@@ -4,8 +4,8 @@
 
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/ReviewRequest.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/WindowScene.h"
+#include "platform/ui/application/Application.h"
+#include "platform/ui/application/WindowScene.h"
 
 namespace velmira {
 

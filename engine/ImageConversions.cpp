@@ -5,7 +5,7 @@
 #include "engine/EngineError.h"
 
 #include "platform/graphics/BitmapContext.h"
-#include "platform/ui/ImageCanvas.h"
+#include "platform/ui/views/ImageCanvas.h"
 #include "platform/video/PixelBufferImage.h"
 
 namespace velmira {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/graphics/Bitmap.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/views/Image.h"
 #include "platform/video/PixelBuffer.h"
 
 namespace velmira {

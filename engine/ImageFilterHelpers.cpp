@@ -4,7 +4,7 @@
 
 #include "engine/EngineError.h"
 
-#include "platform/ui/ImageCanvas.h"
+#include "platform/ui/views/ImageCanvas.h"
 
 namespace velmira {
 

@@ -4,7 +4,7 @@
 #include "platform/filters/Image.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Geometry.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/views/Image.h"
 
 #include <memory>
 

@@ -10,7 +10,7 @@
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/ml/MultiArray.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/views/Image.h"
 
 namespace velmira {
 

@@ -7,7 +7,7 @@
 
 #include "engine/EngineError.h"
 #include "platform/graphics/BitmapContext.h"
-#include "platform/ui/ImageCanvas.h"
+#include "platform/ui/views/ImageCanvas.h"
 #include "platform/video/BufferOperations.h"
 #include "platform/video/PixelBufferLock.h"
 

@@ -8,7 +8,7 @@
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/PixelLayout.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/views/Image.h"
 #include "platform/video/Attributes.h"
 #include "platform/video/PixelBuffer.h"
 

@@ -5,7 +5,7 @@
 
 #include "platform/filters/Context.h"
 #include "platform/graphics/Bitmap.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/views/Image.h"
 #include "platform/video/PixelBuffer.h"
 
 namespace velmira {

@@ -10,7 +10,7 @@
 
 #include "platform/foundation/EnumErrorCategory.h"
 #include "platform/graphics/BitmapContext.h"
-#include "platform/ui/ImageCanvas.h"
+#include "platform/ui/views/ImageCanvas.h"
 #include "platform/video/PixelBufferImage.h"
 
 #include <cmath>

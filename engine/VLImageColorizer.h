@@ -18,7 +18,7 @@
 #include "engine/ProcessingQueue.h"
 
 #include "platform/ml/MultiArray.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/views/Image.h"
 #include "platform/video/PixelBuffer.h"
 
 #include <memory>

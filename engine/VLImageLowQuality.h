@@ -8,7 +8,7 @@
 
 #include "platform/filters/Image.h"
 #include "platform/filters/Vector.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/views/Image.h"
 
 #include <memory>
 

@@ -7,7 +7,7 @@
 
 #include "platform/foundation/Console.h"
 #include "platform/foundation/EnumErrorCategory.h"
-#include "platform/ui/ImageCanvas.h"
+#include "platform/ui/views/ImageCanvas.h"
 #include "platform/video/PixelBufferImage.h"
 
 #include <string>

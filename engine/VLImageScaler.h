@@ -8,7 +8,7 @@
 #include "engine/ProcessingQueue.h"
 
 #include "platform/graphics/Geometry.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/views/Image.h"
 #include "platform/video/PixelBuffer.h"
 
 #include <memory>

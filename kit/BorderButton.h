@@ -1,6 +1,6 @@
 #pragma once
 // A button with a rounded border whose settings reach the layer only when it is drawn.
-#include "platform/ui/Button.h"
+#include "platform/ui/views/Button.h"
 
 namespace velmira {
 

@@ -1,7 +1,7 @@
 #pragma once
 // A label with a rounded border whose settings reach the layer only when it is drawn: until its
 // next drawing pass a new corner radius, border colour or border width does not show.
-#include "platform/ui/Label.h"
+#include "platform/ui/views/Label.h"
 
 namespace velmira {
 

@@ -7,7 +7,7 @@
 #include "kit/VLRoundImageView.h"
 #include "kit/VLRoundLabel.h"
 #include "kit/VLRoundUIView.h"
-#include "platform/ui/ClassRegistry.h"
+#include "platform/ui/objects/ClassRegistry.h"
 
 namespace velmira {
 

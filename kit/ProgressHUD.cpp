@@ -3,13 +3,13 @@
 #include "platform/foundation/MainQueue.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/graphics/TextLayout.h"
-#include "platform/ui/ActivityIndicatorView.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/DeviceOrientation.h"
-#include "platform/ui/Keyboard.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/SymbolImage.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/views/ActivityIndicatorView.h"
+#include "platform/ui/application/Application.h"
+#include "platform/ui/application/DeviceOrientation.h"
+#include "platform/ui/text/Keyboard.h"
+#include "platform/ui/views/Screen.h"
+#include "platform/ui/views/SymbolImage.h"
+#include "platform/ui/views/Window.h"
 
 #include <algorithm>
 #include <array>

@@ -24,10 +24,10 @@
 #include "kit/TransparentToolbar.h"
 #include "platform/foundation/Notification.h"
 #include "platform/foundation/Timer.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/View.h"
+#include "platform/ui/views/Image.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/View.h"
 
 #include <memory>
 #include <optional>

@@ -5,10 +5,10 @@
 #include "kit/ProgressHUD.h"
 
 #include "platform/foundation/Clock.h"
-#include "platform/ui/AnimationGroup.h"
-#include "platform/ui/BasicAnimation.h"
-#include "platform/ui/KeyframeAnimation.h"
-#include "platform/ui/ShapeLayer.h"
+#include "platform/ui/layers/AnimationGroup.h"
+#include "platform/ui/layers/BasicAnimation.h"
+#include "platform/ui/layers/KeyframeAnimation.h"
+#include "platform/ui/layers/ShapeLayer.h"
 
 #include <cmath>
 #include <limits>

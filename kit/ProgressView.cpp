@@ -1,6 +1,6 @@
 #include "kit/ProgressView.h"
 
-#include "platform/ui/BasicAnimation.h"
+#include "platform/ui/layers/BasicAnimation.h"
 
 #include <cmath>
 #include <cstdint>

@@ -3,9 +3,9 @@
 // clockwise from the top as the progress rises, and the percentage as centred text. Every drawing
 // pass rebuilds ring, arc and label from the current frame; setProgress() animates the arc from
 // the value it was given last (not from what is on screen) and sets the text.
-#include "platform/ui/Label.h"
-#include "platform/ui/ShapeLayer.h"
-#include "platform/ui/View.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/layers/ShapeLayer.h"
+#include "platform/ui/views/View.h"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 // A toolbar that draws nothing at all, so only what its layer is given (border, corners) and its
 // subviews show: the heads-up display's see-through box. It is only ever made from a frame.
-#include "platform/ui/Toolbar.h"
+#include "platform/ui/views/Toolbar.h"
 
 namespace velmira {
 

@@ -3,7 +3,7 @@
 // colour and releasing back to the normal one, each over highlightDuration (0.25 s) with the
 // platform's default animation options. A state without a colour set changes nothing. A negative
 // corner radius rounds the button by half its height at the time it is set.
-#include "platform/ui/Button.h"
+#include "platform/ui/views/Button.h"
 
 namespace velmira {
 

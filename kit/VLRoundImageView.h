@@ -3,7 +3,7 @@
 // radius `roundRaius`, or a quarter of its width plus height when that is 0; with `round` off its
 // corners are square. The corners are worked out again on every frame change and every change of
 // `round`; setting `roundRaius` while round applies it at once, 0 included.
-#include "platform/ui/ImageView.h"
+#include "platform/ui/views/ImageView.h"
 
 namespace velmira {
 

@@ -1,6 +1,6 @@
 #include "kit/VLRoundLabel.h"
 
-#include "platform/ui/LayoutDimension.h"
+#include "platform/ui/views/LayoutDimension.h"
 
 namespace velmira {
 

@@ -2,9 +2,9 @@
 // A small rounded tag label that sizes its width to its text: grey text of size 10, centred, on
 // one line, in a thin grey rounded outline. Every text change sets the frame's width to the
 // measured text plus 20 and replaces its one width constraint with a new one of that width.
-#include "platform/ui/Coder.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/LayoutConstraint.h"
+#include "platform/ui/objects/Coder.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/LayoutConstraint.h"
 
 namespace velmira {
 

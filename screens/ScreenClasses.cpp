@@ -2,7 +2,7 @@
 
 #include "kit/KitClasses.h"
 #include "platform/components/ComponentClasses.h"
-#include "platform/ui/ClassRegistry.h"
+#include "platform/ui/objects/ClassRegistry.h"
 #include "screens/VLAdjustViewController.h"
 #include "screens/VLMenuViewController.h"
 #include "screens/VLProcessViewController.h"

@@ -5,8 +5,8 @@
 #include "engine/VLFilterService.h"
 #include "platform/filters/Context.h"
 #include "platform/foundation/Localization.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Outlets.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/scenes/Outlets.h"
 
 namespace velmira {
 

@@ -3,10 +3,10 @@
 // over a preview of the result. The values live in the shared configuration for the whole run;
 // the preview is always rendered from the unadjusted `image`, so changes never accumulate.
 // Done hands the preview to the delegate (the result screen) and returns; back only returns.
-#include "platform/ui/Button.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/Image.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/controllers/ViewController.h"
 #include "screens/VLSlider.h"
 
 #include <memory>

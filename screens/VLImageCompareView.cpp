@@ -2,9 +2,9 @@
 
 #include "platform/foundation/Console.h"
 #include "platform/foundation/Localization.h"
-#include "platform/ui/ShapeLayer.h"
-#include "platform/ui/SymbolImage.h"
-#include "platform/ui/ViewDescription.h"
+#include "platform/ui/layers/ShapeLayer.h"
+#include "platform/ui/views/SymbolImage.h"
+#include "platform/ui/views/ViewDescription.h"
 
 #include <algorithm>
 

@@ -11,13 +11,13 @@
 // masks); every scroll updates the masks only, so the divider stays put on screen while the
 // images move under it.
 #include "platform/graphics/Color.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/PanGestureRecognizer.h"
-#include "platform/ui/ScrollView.h"
-#include "platform/ui/TapGestureRecognizer.h"
-#include "platform/ui/View.h"
+#include "platform/ui/views/Image.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/gestures/PanGestureRecognizer.h"
+#include "platform/ui/views/ScrollView.h"
+#include "platform/ui/gestures/TapGestureRecognizer.h"
+#include "platform/ui/views/View.h"
 
 #include <memory>
 #include <optional>

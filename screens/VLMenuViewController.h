@@ -11,9 +11,9 @@
 #include "screens/VLMenu.h"
 #include "screens/VLTipViewController.h"
 #include "platform/foundation/URL.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/LayoutConstraint.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/views/Image.h"
+#include "platform/ui/views/LayoutConstraint.h"
+#include "platform/ui/controllers/ViewController.h"
 
 #include <functional>
 #include <memory>

@@ -7,8 +7,8 @@
 #include "platform/foundation/MainQueue.h"
 #include "platform/foundation/TypeIdentifier.h"
 #include "platform/photos/PhotoLibrary.h"
-#include "platform/ui/AlertController.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/controllers/AlertController.h"
+#include "platform/ui/application/Application.h"
 #include "screens/FileManager+MediaFiles.h"
 
 #include <future>

@@ -12,9 +12,9 @@
 #include "platform/foundation/URL.h"
 #include "platform/photos/ImagePickerController.h"
 #include "platform/photos/PickerViewController.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/Object.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/views/Image.h"
+#include "platform/ui/objects/Object.h"
+#include "platform/ui/controllers/ViewController.h"
 
 #include <functional>
 #include <memory>

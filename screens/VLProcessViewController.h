@@ -15,11 +15,11 @@
 #include "platform/components/SegmentedControl.h"
 #include "platform/components/StyledButton.h"
 #include "platform/components/TooltipView.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/LayoutConstraint.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/views/Image.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/LayoutConstraint.h"
+#include "platform/ui/controllers/ViewController.h"
 
 #include <memory>
 #include <optional>

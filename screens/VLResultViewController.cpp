@@ -8,9 +8,9 @@
 #include "platform/photos/AssetCreationRequest.h"
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/services/Analytics.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Outlets.h"
-#include "platform/ui/StoryboardSegue.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/scenes/Outlets.h"
+#include "platform/ui/scenes/StoryboardSegue.h"
 #include "screens/ToolTitle.h"
 
 namespace velmira {

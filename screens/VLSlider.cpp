@@ -2,7 +2,7 @@
 
 #include "screens/VLConfiguration.h"
 #include "screens/ViewImageHelpers.h"
-#include "platform/ui/View.h"
+#include "platform/ui/views/View.h"
 
 #include <cmath>
 

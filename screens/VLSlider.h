@@ -5,10 +5,10 @@
 // thumb. At every draw it takes its value from the shared configuration by its tag (0
 // sharpness, 1 contrast, 2 saturation), so it always shows the value in force.
 #include "platform/graphics/Color.h"
-#include "platform/ui/Coder.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/Layer.h"
-#include "platform/ui/Slider.h"
+#include "platform/ui/objects/Coder.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/layers/Layer.h"
+#include "platform/ui/views/Slider.h"
 
 #include <memory>
 #include <optional>

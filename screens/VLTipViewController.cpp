@@ -1,7 +1,7 @@
 #include "screens/VLTipViewController.h"
 
 #include "platform/foundation/Localization.h"
-#include "platform/ui/Outlets.h"
+#include "platform/ui/scenes/Outlets.h"
 
 namespace velmira {
 

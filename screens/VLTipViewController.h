@@ -5,8 +5,8 @@
 // the photo picker at once, without waiting for the dismissal.
 #include "screens/VLMenu.h"
 #include "kit/VLRoundImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/controllers/ViewController.h"
 
 #include <memory>
 #include <string>

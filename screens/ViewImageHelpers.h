@@ -1,8 +1,8 @@
 #pragma once
 // A view as an image: what its layer tree shows now. It lives beside the screens that use it,
 // since it needs the renderer, which the engine does not.
-#include "platform/ui/Image.h"
-#include "platform/ui/View.h"
+#include "platform/ui/views/Image.h"
+#include "platform/ui/views/View.h"
 
 #include <memory>
 

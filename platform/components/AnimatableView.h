@@ -4,7 +4,7 @@
 // "pop", with a duration, a delay and a damping-free ease-out curve. animate() plays it; with
 // autoRun set it also plays when the view is first added to a superview. Nothing plays unless a
 // scene file or the code asks for it.
-#include "platform/ui/View.h"
+#include "platform/ui/views/View.h"
 
 #include <functional>
 #include <string>

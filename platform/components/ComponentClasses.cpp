@@ -4,7 +4,7 @@
 #include "platform/components/LoadingButton.h"
 #include "platform/components/SegmentedControl.h"
 #include "platform/components/StyledButton.h"
-#include "platform/ui/ClassRegistry.h"
+#include "platform/ui/objects/ClassRegistry.h"
 
 namespace components {
 

@@ -2,9 +2,9 @@
 
 #include "platform/foundation/Localization.h"
 #include "platform/graphics/BezierPath.h"
-#include "platform/ui/ImageCanvas.h"
-#include "platform/ui/PanGestureRecognizer.h"
-#include "platform/ui/PinchGestureRecognizer.h"
+#include "platform/ui/views/ImageCanvas.h"
+#include "platform/ui/gestures/PanGestureRecognizer.h"
+#include "platform/ui/gestures/PinchGestureRecognizer.h"
 
 #include <algorithm>
 #include <cmath>

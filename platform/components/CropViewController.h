@@ -13,11 +13,11 @@
 //     cropper->setDelegate(screen);
 //     screen->present(cropper, true);
 #include "platform/components/CropState.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/ShapeLayer.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/Image.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/layers/ShapeLayer.h"
+#include "platform/ui/controllers/ViewController.h"
 
 #include <memory>
 #include <optional>

@@ -1,8 +1,8 @@
 #include "platform/components/LoadingButton.h"
 
 #include "platform/graphics/BezierPath.h"
-#include "platform/ui/Animation.h"
-#include "platform/ui/BasicAnimation.h"
+#include "platform/ui/layers/Animation.h"
+#include "platform/ui/layers/BasicAnimation.h"
 
 #include <numbers>
 

@@ -5,9 +5,9 @@
 // The animation's look is a style set once, usually when the screen loads:
 //   spinner  the platform's activity indicator, in the title's colour
 //   arc      a three-quarter circle turning once a second
-#include "platform/ui/ActivityIndicatorView.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ShapeLayer.h"
+#include "platform/ui/views/ActivityIndicatorView.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/layers/ShapeLayer.h"
 
 namespace components {
 

@@ -1,6 +1,6 @@
 #include "platform/components/SegmentedControl.h"
 
-#include "platform/ui/Touch.h"
+#include "platform/ui/gestures/Touch.h"
 
 namespace components {
 

@@ -10,8 +10,8 @@
 //     control->setSelectedIndex(1);
 //     control->addTarget(screen, "changedOption:", ui::valueChanged);
 #include "platform/graphics/Font.h"
-#include "platform/ui/Control.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/views/Control.h"
+#include "platform/ui/views/Label.h"
 
 #include <string>
 #include <vector>

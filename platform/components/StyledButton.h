@@ -2,7 +2,7 @@
 // A filled button with rounded corners: a fill colour, an optional border, and a corner radius
 // (a negative radius makes a capsule, half the height). It dims while pressed and fades when
 // disabled. Screens use it for their secondary actions (back, crop) beside their main button.
-#include "platform/ui/Button.h"
+#include "platform/ui/views/Button.h"
 
 namespace components {
 

@@ -1,7 +1,7 @@
 #include "platform/components/TooltipView.h"
 
 #include "platform/graphics/BezierPath.h"
-#include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/gestures/TapGestureRecognizer.h"
 
 #include <algorithm>
 #include <cmath>

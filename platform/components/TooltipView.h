@@ -9,9 +9,9 @@
 //
 // The delegate hears of a tap and of the end of the dismissal; it is held weakly.
 #include "platform/components/TooltipPreferences.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/ShapeLayer.h"
-#include "platform/ui/View.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/layers/ShapeLayer.h"
+#include "platform/ui/views/View.h"
 
 #include <functional>
 #include <memory>

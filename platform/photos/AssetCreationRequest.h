@@ -10,7 +10,7 @@
 // A photo is written as JPEG at high quality, or as PNG when it has transparent pixels; a
 // movie file is copied as it is. Files are named by the time of the save.
 #include "platform/foundation/URL.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/views/Image.h"
 
 #include <memory>
 #include <optional>

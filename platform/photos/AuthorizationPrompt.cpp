@@ -3,7 +3,7 @@
 #include "platform/foundation/Localization.h"
 #include "platform/photos/ApplicationName.h"
 #include "platform/photos/PresentingController.h"
-#include "platform/ui/AlertController.h"
+#include "platform/ui/controllers/AlertController.h"
 
 namespace photos {
 

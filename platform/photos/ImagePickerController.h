@@ -5,8 +5,8 @@
 // device without a camera. The controller keeps its settings, and its delegate interface is the
 // one through which a capture would be handed over.
 #include "platform/foundation/URL.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/views/Image.h"
+#include "platform/ui/controllers/ViewController.h"
 
 #include <map>
 #include <memory>

@@ -10,7 +10,7 @@
 #include "platform/foundation/TypeIdentifier.h"
 #include "platform/foundation/URL.h"
 #include "platform/photos/LibraryError.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/views/Image.h"
 
 #include <filesystem>
 #include <functional>

@@ -2,7 +2,7 @@
 
 #include "platform/foundation/Localization.h"
 #include "platform/photos/PhotoLibrary.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/views/Screen.h"
 
 #include <algorithm>
 #include <cmath>

@@ -11,11 +11,11 @@
 #include "platform/photos/PhotoListing.h"
 #include "platform/photos/PickerConfiguration.h"
 #include "platform/photos/Thumbnails.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/ScrollView.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/ScrollView.h"
+#include "platform/ui/controllers/ViewController.h"
 
 #include <map>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "platform/photos/PresentingController.h"
 
-#include "platform/ui/Application.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/application/Application.h"
+#include "platform/ui/views/Window.h"
 
 namespace photos {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The screen that the platform's own sheets and prompts appear over: the key window's root
 // controller, or the topmost controller it presents.
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
 
 #include <memory>
 

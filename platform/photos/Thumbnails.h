@@ -8,7 +8,7 @@
 // Requests made last are served first: the cells the user just scrolled to come before those
 // scrolled past. Deliveries come on the main queue.
 #include "platform/photos/PhotoListing.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/views/Image.h"
 
 #include <condition_variable>
 #include <deque>

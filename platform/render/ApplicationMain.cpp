@@ -4,7 +4,7 @@
 #include "platform/foundation/Console.h"
 #include "platform/foundation/DeviceProfile.h"
 #include "platform/render/WindowHost.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/application/Application.h"
 
 #include <exception>
 #include <filesystem>

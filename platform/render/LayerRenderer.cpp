@@ -4,11 +4,11 @@
 #include "platform/foundation/Clock.h"
 #include "platform/graphics/CairoBridge.h"
 #include "platform/graphics/PangoText.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/ShapeLayer.h"
-#include "platform/ui/View.h"
+#include "platform/ui/views/Image.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Screen.h"
+#include "platform/ui/layers/ShapeLayer.h"
+#include "platform/ui/views/View.h"
 
 #include <cairo.h>
 #include <cmath>

@@ -8,7 +8,7 @@
 // The root layer is drawn in its own coordinate space, its bounds filling the bitmap (the
 // platform's render-in-context): its position and transform do not move it, its opacity applies.
 #include "platform/graphics/Bitmap.h"
-#include "platform/ui/Layer.h"
+#include "platform/ui/layers/Layer.h"
 
 #include <memory>
 #include <optional>

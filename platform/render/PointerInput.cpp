@@ -1,7 +1,7 @@
 #include "platform/render/PointerInput.h"
 
 #include "platform/foundation/Timer.h"
-#include "platform/ui/ScrollView.h"
+#include "platform/ui/views/ScrollView.h"
 
 #include <algorithm>
 #include <cmath>

@@ -12,7 +12,7 @@
 // - The plain wheel scrolls the innermost scroll view under the pointer that can scroll that way
 //   (Shift turns vertical steps into horizontal ones); the offset stays in the scroll range.
 #include "platform/graphics/Geometry.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/views/Window.h"
 
 #include <memory>
 

@@ -1,10 +1,10 @@
 #include "platform/render/ScreenResize.h"
 
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/DeviceOrientation.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/application/Application.h"
+#include "platform/ui/application/DeviceOrientation.h"
+#include "platform/ui/views/Screen.h"
+#include "platform/ui/views/Window.h"
 
 #include <algorithm>
 

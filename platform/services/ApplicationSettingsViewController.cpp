@@ -9,9 +9,9 @@
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/services/TrackingAuthorization.h"
 #include "platform/services/ValueRow.h"
-#include "platform/ui/AlertController.h"
-#include "platform/ui/PopoverPresentationController.h"
-#include "platform/ui/Button.h"
+#include "platform/ui/controllers/AlertController.h"
+#include "platform/ui/controllers/PopoverPresentationController.h"
+#include "platform/ui/views/Button.h"
 
 #include <algorithm>
 #include <cctype>

@@ -6,8 +6,8 @@
 //   Tracking  "Allow Tracking" switch: authorized when on, denied when off (TrackingAuthorization);
 //             dimmed and fixed while the device profile restricts tracking.
 // The screen is a full-screen card with the application's name and "Done".
-#include "platform/ui/Label.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/controllers/ViewController.h"
 
 namespace services {
 

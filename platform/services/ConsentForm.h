@@ -11,7 +11,7 @@
 // network), when there is no screen to present from, when that screen already presents
 // something, or while another consent form is on screen.
 #include "platform/services/ConsentInformation.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
 
 #include <memory>
 

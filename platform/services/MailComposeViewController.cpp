@@ -6,7 +6,7 @@
 #include "platform/foundation/MainQueue.h"
 #include "platform/services/ProgramLauncher.h"
 #include "platform/services/PromptViewController.h"
-#include "platform/ui/AlertController.h"
+#include "platform/ui/controllers/AlertController.h"
 
 #include <algorithm>
 

@@ -14,11 +14,11 @@
 // canSendMail() is the device profile's answer to whether a mail account is set up. Main thread
 // only.
 #include "platform/services/Error.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/TextView.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/text/TextField.h"
+#include "platform/ui/text/TextView.h"
+#include "platform/ui/controllers/ViewController.h"
 
 #include <memory>
 #include <optional>

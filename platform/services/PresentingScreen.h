@@ -1,7 +1,7 @@
 #pragma once
 // The screen a service's prompt is presented from: the key window's topmost screen (what the
 // root presents, and what that presents in turn). Nothing without a key window on screen.
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
 
 #include <memory>
 

@@ -7,9 +7,9 @@
 // longer words grows the card instead of being cut. Choosing an answer dismisses the card and
 // then runs the answer's handler; the user cannot swipe it away.
 #include "platform/graphics/Color.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/controllers/ViewController.h"
 
 #include <functional>
 #include <string>

@@ -5,8 +5,8 @@
 #include "platform/services/PresentingScreen.h"
 #include "platform/services/PromptViewController.h"
 #include "platform/foundation/StateFile.h"
-#include "platform/ui/Window.h"
-#include "platform/ui/WindowScene.h"
+#include "platform/ui/views/Window.h"
+#include "platform/ui/application/WindowScene.h"
 
 #include <algorithm>
 #include <limits>

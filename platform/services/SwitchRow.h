@@ -1,8 +1,8 @@
 #pragma once
 // A settings row: a title on the left and an on/off switch on the right. A tap anywhere on the
 // row flips the switch and tells onChange; a disabled row is dimmed and ignores taps.
-#include "platform/ui/Control.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/views/Control.h"
+#include "platform/ui/views/Label.h"
 
 #include <functional>
 

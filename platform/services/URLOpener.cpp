@@ -3,7 +3,7 @@
 #include "platform/foundation/Console.h"
 #include "platform/services/ApplicationSettingsViewController.h"
 #include "platform/services/ProgramLauncher.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/application/Application.h"
 
 #include <algorithm>
 #include <array>

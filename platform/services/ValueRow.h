@@ -1,8 +1,8 @@
 #pragma once
 // A settings row: a title on the left and the current choice on the right with a chevron; a tap
 // tells onTap (which offers the choices). A disabled row is dimmed and ignores taps.
-#include "platform/ui/Control.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/views/Control.h"
+#include "platform/ui/views/Label.h"
 
 #include <functional>
 

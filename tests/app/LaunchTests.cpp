@@ -7,7 +7,7 @@
 #include "app/AppDelegate.h"
 #include "app/VLSplashViewController.h"
 #include "platform/foundation/Console.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/controllers/NavigationController.h"
 #include "screens/VLMenuViewController.h"
 
 #include <gtest/gtest.h>

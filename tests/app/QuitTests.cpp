@@ -6,8 +6,8 @@
 #include "support/LaunchTest.h"
 
 #include "platform/foundation/Console.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Storyboard.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/scenes/Storyboard.h"
 #include "screens/VLResultViewController.h"
 
 #include <gtest/gtest.h>

@@ -9,9 +9,9 @@
 #include "app/VLSettingViewController.h"
 #include "platform/services/ConsentForm.h"
 #include "platform/services/MailComposeViewController.h"
-#include "platform/ui/AlertController.h"
-#include "platform/ui/Device.h"
-#include "platform/ui/PopoverPresentationController.h"
+#include "platform/ui/controllers/AlertController.h"
+#include "platform/ui/application/Device.h"
+#include "platform/ui/controllers/PopoverPresentationController.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "engine/PixelBufferRendering.h"
 
 #include "platform/graphics/Bitmap.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/views/Image.h"
 
 #include <gtest/gtest.h>
 

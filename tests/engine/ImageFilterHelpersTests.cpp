@@ -2,7 +2,7 @@
 #include "engine/ImageFilterHelpers.h"
 
 #include "platform/filters/Context.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/views/Screen.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "platform/foundation/Console.h"
 #include "platform/graphics/Bitmap.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/views/Image.h"
 
 #include <gtest/gtest.h>
 

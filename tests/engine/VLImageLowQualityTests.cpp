@@ -6,7 +6,7 @@
 
 #include "platform/filters/Filter.h"
 #include "platform/foundation/MainQueue.h"
-#include "platform/ui/ImageCanvas.h"
+#include "platform/ui/views/ImageCanvas.h"
 #include "support/PlatformTest.h"
 
 #include <gtest/gtest.h>

@@ -5,9 +5,9 @@
 #include "support/ScreenTest.h"
 
 #include "kit/ProgressHUD.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Keyboard.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/text/Keyboard.h"
+#include "platform/ui/controllers/ViewController.h"
 
 namespace velmira {
 

@@ -12,9 +12,9 @@
 #include "kit/VLRoundUIView.h"
 #include "platform/render/LayerRenderer.h"
 #include "platform/render/PngWriter.h"
-#include "platform/ui/AnimationScheduler.h"
-#include "platform/ui/ClassRegistry.h"
-#include "platform/ui/SymbolImage.h"
+#include "platform/ui/layers/AnimationScheduler.h"
+#include "platform/ui/objects/ClassRegistry.h"
+#include "platform/ui/views/SymbolImage.h"
 
 #include <cstdlib>
 #include <unistd.h>

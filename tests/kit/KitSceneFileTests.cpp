@@ -8,8 +8,8 @@
 #include "kit/VLRoundImageView.h"
 #include "kit/VLRoundLabel.h"
 #include "kit/VLRoundUIView.h"
-#include "platform/ui/Storyboard.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/scenes/Storyboard.h"
+#include "platform/ui/controllers/ViewController.h"
 
 using namespace velmira;
 

@@ -6,7 +6,7 @@
 
 #include "platform/render/LayerRenderer.h"
 #include "platform/render/PngWriter.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/views/Window.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -4,12 +4,12 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/graphics/TextLayout.h"
-#include "platform/ui/ActivityIndicatorView.h"
-#include "platform/ui/BasicAnimation.h"
-#include "platform/ui/DeviceOrientation.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/SymbolImage.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/views/ActivityIndicatorView.h"
+#include "platform/ui/layers/BasicAnimation.h"
+#include "platform/ui/application/DeviceOrientation.h"
+#include "platform/ui/views/Screen.h"
+#include "platform/ui/views/SymbolImage.h"
+#include "platform/ui/views/Window.h"
 
 #include <thread>
 

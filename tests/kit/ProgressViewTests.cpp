@@ -2,7 +2,7 @@
 // given last, alone and inside the heads-up display.
 #include "HudTest.h"
 
-#include "platform/ui/BasicAnimation.h"
+#include "platform/ui/layers/BasicAnimation.h"
 
 #include <cmath>
 #include <limits>

@@ -5,7 +5,7 @@
 #include "screens/VLTipViewController.h"
 #include "kit/VLRoundUIView.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/ui/AlertController.h"
+#include "platform/ui/controllers/AlertController.h"
 #include "screens/VLProcessViewController.h"
 
 using namespace velmira;

@@ -18,7 +18,7 @@
 #include "platform/services/Analytics.h"
 #include "platform/services/AppServices.h"
 #include "platform/services/ReviewRequest.h"
-#include "platform/ui/AlertController.h"
+#include "platform/ui/controllers/AlertController.h"
 #include "screens/VLAdjustViewController.h"
 #include "screens/VLPhotoPicker.h"
 #include "screens/VLProcessViewController.h"

@@ -6,8 +6,8 @@
 #include "screens/VLImageCompareView.h"
 
 #include "platform/foundation/Console.h"
-#include "platform/ui/ImageCanvas.h"
-#include "platform/ui/ShapeLayer.h"
+#include "platform/ui/views/ImageCanvas.h"
+#include "platform/ui/layers/ShapeLayer.h"
 #include "support/Screenshot.h"
 
 #include <gtest/gtest.h>

@@ -10,8 +10,8 @@
 #include "platform/foundation/DeviceProfile.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/photos/PhotoLibrary.h"
-#include "platform/ui/AlertController.h"
-#include "platform/ui/PresentationController.h"
+#include "platform/ui/controllers/AlertController.h"
+#include "platform/ui/controllers/PresentationController.h"
 #include "screens/VLPhotoPicker.h"
 
 #include <fstream>

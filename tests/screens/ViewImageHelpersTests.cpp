@@ -1,7 +1,7 @@
 // renderedImage(): a view's drawing as an image at the screen's scale.
 #include "screens/ViewImageHelpers.h"
 
-#include "platform/ui/Screen.h"
+#include "platform/ui/views/Screen.h"
 
 #include <gtest/gtest.h>
 

@@ -22,8 +22,8 @@
 #include "platform/services/ProgramLauncher.h"
 #include "platform/services/RemoteConfig.h"
 #include "platform/services/TrackingAuthorization.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/WindowScene.h"
+#include "platform/ui/application/Application.h"
+#include "platform/ui/application/WindowScene.h"
 
 #include <chrono>
 #include <functional>

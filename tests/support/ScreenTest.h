@@ -7,9 +7,9 @@
 //   screen().advance(0.5);      time, with animations and timers
 #include "support/PlatformTest.h"
 
-#include "platform/ui/AnimationScheduler.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Device.h"
+#include "platform/ui/layers/AnimationScheduler.h"
+#include "platform/ui/application/Application.h"
+#include "platform/ui/application/Device.h"
 #include "platform/ui/headless/ScreenDriver.h"
 
 #include <memory>

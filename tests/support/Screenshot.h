@@ -4,7 +4,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/render/LayerRenderer.h"
 #include "platform/render/PngWriter.h"
-#include "platform/ui/View.h"
+#include "platform/ui/views/View.h"
 
 #include <cstdlib>
 #include <filesystem>

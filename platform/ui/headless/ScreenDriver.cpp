@@ -3,11 +3,11 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/ManualClock.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/Storyboard.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/views/Screen.h"
+#include "platform/ui/scenes/Storyboard.h"
 
 #include <algorithm>
 #include <stdexcept>

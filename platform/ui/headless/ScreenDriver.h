@@ -9,9 +9,9 @@
 // Time moves on the manual clock that the test installed (testsupport::ManualClockScope);
 // without one the driver throws. A view's accessibility label is its own, else a label's text,
 // else a button's current title.
-#include "platform/ui/View.h"
-#include "platform/ui/ViewController.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/views/View.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/views/Window.h"
 
 #include <functional>
 #include <memory>

@@ -6,8 +6,8 @@
 #include "support/Screenshot.h"
 
 #include "platform/components/CropViewController.h"
-#include "platform/ui/ImageCanvas.h"
-#include "platform/ui/PresentationController.h"
+#include "platform/ui/views/ImageCanvas.h"
+#include "platform/ui/controllers/PresentationController.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "platform/foundation/MainQueue.h"
 #include "platform/photos/AuthorizationStore.h"
 #include "platform/photos/PhotoLibrary.h"
-#include "platform/ui/AlertController.h"
-#include "platform/ui/PresentationController.h"
+#include "platform/ui/controllers/AlertController.h"
+#include "platform/ui/controllers/PresentationController.h"
 
 #include <atomic>
 #include <fstream>

@@ -9,7 +9,7 @@
 #include "platform/photos/PhotoListing.h"
 #include "platform/photos/PickerViewController.h"
 #include "platform/photos/Thumbnails.h"
-#include "platform/ui/PresentationController.h"
+#include "platform/ui/controllers/PresentationController.h"
 
 #include <atomic>
 #include <fstream>

@@ -5,8 +5,8 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DeviceProfile.h"
 #include "platform/render/LayerRenderer.h"
-#include "platform/ui/AlertController.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/controllers/AlertController.h"
+#include "platform/ui/views/Label.h"
 
 #include <algorithm>
 

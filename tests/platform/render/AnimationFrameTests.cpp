@@ -4,10 +4,10 @@
 
 #include "platform/render/LayerRenderer.h"
 #include "platform/render/PngWriter.h"
-#include "platform/ui/AnimationGroup.h"
-#include "platform/ui/AnimationScheduler.h"
-#include "platform/ui/BasicAnimation.h"
-#include "platform/ui/ShapeLayer.h"
+#include "platform/ui/layers/AnimationGroup.h"
+#include "platform/ui/layers/AnimationScheduler.h"
+#include "platform/ui/layers/BasicAnimation.h"
+#include "platform/ui/layers/ShapeLayer.h"
 
 #include <cstdlib>
 #include <numbers>

@@ -6,14 +6,14 @@
 #include "platform/graphics/ImageCodec.h"
 #include "platform/render/LayerRenderer.h"
 #include "platform/render/PngWriter.h"
-#include "platform/ui/AnimationScheduler.h"
-#include "platform/ui/BasicAnimation.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/ActivityIndicatorView.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/ShapeLayer.h"
-#include "platform/ui/View.h"
+#include "platform/ui/layers/AnimationScheduler.h"
+#include "platform/ui/layers/BasicAnimation.h"
+#include "platform/ui/views/Image.h"
+#include "platform/ui/views/ActivityIndicatorView.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Screen.h"
+#include "platform/ui/layers/ShapeLayer.h"
+#include "platform/ui/views/View.h"
 
 #include <fstream>
 

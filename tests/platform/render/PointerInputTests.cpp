@@ -6,12 +6,12 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/render/PointerInput.h"
 #include "platform/render/ScreenResize.h"
-#include "platform/ui/DeviceOrientation.h"
-#include "platform/ui/PinchGestureRecognizer.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/ScrollView.h"
-#include "platform/ui/TapGestureRecognizer.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/application/DeviceOrientation.h"
+#include "platform/ui/gestures/PinchGestureRecognizer.h"
+#include "platform/ui/views/Screen.h"
+#include "platform/ui/views/ScrollView.h"
+#include "platform/ui/gestures/TapGestureRecognizer.h"
+#include "platform/ui/controllers/ViewController.h"
 
 #include <gtest/gtest.h>
 

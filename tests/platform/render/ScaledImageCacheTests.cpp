@@ -2,8 +2,8 @@
 // drawn at that size, dropped with its source.
 #include "platform/render/LayerRenderer.h"
 #include "platform/render/ScaledImageCache.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/ImageView.h"
+#include "platform/ui/views/Image.h"
+#include "platform/ui/views/ImageView.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 
 #include "platform/render/LayerRenderer.h"
 #include "platform/render/PngWriter.h"
-#include "platform/ui/AnimationScheduler.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/SymbolImage.h"
+#include "platform/ui/layers/AnimationScheduler.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Screen.h"
+#include "platform/ui/views/SymbolImage.h"
 
 #include <cstdlib>
 

@@ -7,8 +7,8 @@
 #include "platform/foundation/Console.h"
 #include "platform/foundation/UserDirectories.h"
 #include "platform/services/ReviewRequest.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/WindowScene.h"
+#include "platform/ui/application/Application.h"
+#include "platform/ui/application/WindowScene.h"
 
 #include <gtest/gtest.h>
 

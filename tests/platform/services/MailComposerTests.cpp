@@ -4,8 +4,8 @@
 
 #include "platform/foundation/Console.h"
 #include "platform/services/MailComposeViewController.h"
-#include "platform/ui/AlertController.h"
-#include "platform/ui/Responder.h"
+#include "platform/ui/controllers/AlertController.h"
+#include "platform/ui/gestures/Responder.h"
 
 #include <gtest/gtest.h>
 

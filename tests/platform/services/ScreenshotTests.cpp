@@ -9,9 +9,9 @@
 #include "platform/services/ConsentForm.h"
 #include "platform/services/MailComposeViewController.h"
 #include "platform/services/ReviewRequest.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/Responder.h"
-#include "platform/ui/WindowScene.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/gestures/Responder.h"
+#include "platform/ui/application/WindowScene.h"
 #include "support/Screenshot.h"
 
 #include <gtest/gtest.h>

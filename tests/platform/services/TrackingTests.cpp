@@ -7,7 +7,7 @@
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/services/ApplicationSettingsViewController.h"
 #include "platform/services/URLOpener.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/application/Application.h"
 
 #include "support/ScopedEnvironment.h"
 

@@ -2,9 +2,9 @@
 // cutting them, and short texts keep the usual card.
 #include "support/ScreenTest.h"
 
-#include "platform/ui/AlertController.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/PresentationController.h"
+#include "platform/ui/controllers/AlertController.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/controllers/PresentationController.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 // with late children, repeats, fill modes, removal on completion and view animations.
 #include "UiTest.h"
 
-#include "platform/ui/AnimationGroup.h"
-#include "platform/ui/BasicAnimation.h"
-#include "platform/ui/KeyframeAnimation.h"
-#include "platform/ui/ShapeLayer.h"
-#include "platform/ui/View.h"
+#include "platform/ui/layers/AnimationGroup.h"
+#include "platform/ui/layers/BasicAnimation.h"
+#include "platform/ui/layers/KeyframeAnimation.h"
+#include "platform/ui/layers/ShapeLayer.h"
+#include "platform/ui/views/View.h"
 
 #include <numbers>
 

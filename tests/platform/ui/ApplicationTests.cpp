@@ -4,10 +4,10 @@
 #include "ScreenTestClasses.h"
 
 #include "platform/foundation/Bundle.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Window.h"
-#include "platform/ui/WindowScene.h"
+#include "platform/ui/application/Application.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/views/Window.h"
+#include "platform/ui/application/WindowScene.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 #include "ScreenTestClasses.h"
 
 #include "platform/foundation/Console.h"
-#include "platform/ui/AlertController.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/PopoverPresentationController.h"
-#include "platform/ui/StoryboardParser.h"
+#include "platform/ui/controllers/AlertController.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/PopoverPresentationController.h"
+#include "platform/ui/scenes/StoryboardParser.h"
 #include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>

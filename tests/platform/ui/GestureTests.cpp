@@ -3,12 +3,12 @@
 // tracking a finger, and a scroll view that never scrolls past its ends.
 #include "support/ScreenTest.h"
 
-#include "platform/ui/Button.h"
-#include "platform/ui/PanGestureRecognizer.h"
-#include "platform/ui/PinchGestureRecognizer.h"
-#include "platform/ui/ScrollView.h"
-#include "platform/ui/Slider.h"
-#include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/gestures/PanGestureRecognizer.h"
+#include "platform/ui/gestures/PinchGestureRecognizer.h"
+#include "platform/ui/views/ScrollView.h"
+#include "platform/ui/views/Slider.h"
+#include "platform/ui/gestures/TapGestureRecognizer.h"
 
 #include <gtest/gtest.h>
 

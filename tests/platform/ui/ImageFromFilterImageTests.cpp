@@ -1,8 +1,8 @@
 // An image made from a filter-graph image: no bitmap, its size from the extent and scale, and
 // its pixels rendered when it is drawn or encoded.
 #include "platform/filters/Image.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/ImageCanvas.h"
+#include "platform/ui/views/Image.h"
+#include "platform/ui/views/ImageCanvas.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The platform image: sizes with scale and orientation, canvases, the screen, files.
 #include "platform/graphics/ImageCodec.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/ImageCanvas.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/views/Image.h"
+#include "platform/ui/views/ImageCanvas.h"
+#include "platform/ui/views/Screen.h"
 
 #include <gtest/gtest.h>
 

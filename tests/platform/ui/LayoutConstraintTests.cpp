@@ -3,9 +3,9 @@
 // window that changes size.
 #include "UiTest.h"
 
-#include "platform/ui/LayoutConstraint.h"
-#include "platform/ui/Storyboard.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/views/LayoutConstraint.h"
+#include "platform/ui/scenes/Storyboard.h"
+#include "platform/ui/controllers/ViewController.h"
 
 using namespace ui;
 

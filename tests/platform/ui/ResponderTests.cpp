@@ -1,7 +1,7 @@
 // Keyboard focus: only a responder that can take it becomes the first responder, the focus moves
 // only when the holder lets it go, and typing that a responder does not handle goes up the chain.
-#include "platform/ui/Pasteboard.h"
-#include "platform/ui/View.h"
+#include "platform/ui/text/Pasteboard.h"
+#include "platform/ui/views/View.h"
 
 #include <gtest/gtest.h>
 

@@ -4,13 +4,13 @@
 // are registered by name.
 #include "support/ScreenTest.h"
 
-#include "platform/ui/ClassRegistry.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/LayoutConstraint.h"
-#include "platform/ui/Outlets.h"
-#include "platform/ui/Storyboard.h"
-#include "platform/ui/StoryboardSegue.h"
-#include "platform/ui/TableViewController.h"
+#include "platform/ui/objects/ClassRegistry.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/LayoutConstraint.h"
+#include "platform/ui/scenes/Outlets.h"
+#include "platform/ui/scenes/Storyboard.h"
+#include "platform/ui/scenes/StoryboardSegue.h"
+#include "platform/ui/controllers/TableViewController.h"
 
 #include <filesystem>
 #include <string>

@@ -1,8 +1,8 @@
 // The semantic colours follow the device's appearance, also when a scene file names them, so
 // text in the label colour stays readable on the system background in light and dark alike.
 #include "platform/foundation/DeviceProfile.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/ValueTraits.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/objects/ValueTraits.h"
 
 #include <gtest/gtest.h>
 

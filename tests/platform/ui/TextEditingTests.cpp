@@ -1,8 +1,8 @@
 // Text entry: typing, the editing keys with and without Shift, the pasteboard, undo, line moves
 // in a text view, and text that cannot be held as it is (invalid UTF-8, line breaks in a field).
-#include "platform/ui/Pasteboard.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/TextView.h"
+#include "platform/ui/text/Pasteboard.h"
+#include "platform/ui/text/TextField.h"
+#include "platform/ui/text/TextView.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // PlatformTest), and no animation left over from an earlier test.
 #include "support/PlatformTest.h"
 
-#include "platform/ui/AnimationScheduler.h"
+#include "platform/ui/layers/AnimationScheduler.h"
 
 class UiTest : public testsupport::PlatformTest {
 protected:

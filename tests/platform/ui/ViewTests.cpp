@@ -2,11 +2,11 @@
 // label measuring and button touch tracking.
 #include "UiTest.h"
 
-#include "platform/ui/Button.h"
-#include "platform/ui/ClassRegistry.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/LayoutConstraint.h"
-#include "platform/ui/LayoutDimension.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/objects/ClassRegistry.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/LayoutConstraint.h"
+#include "platform/ui/views/LayoutDimension.h"
 
 #include <numbers>
 

@@ -1,0 +1,10 @@
+#include "platform/ui/text/Keyboard.h"
+
+namespace ui {
+
+Keyboard& Keyboard::current() {
+    static Keyboard keyboard;
+    return keyboard;
+}
+
+} // namespace ui
