@@ -62,6 +62,22 @@ def check_gate(core, centres):
     print(f"ok   gate keeps a sure colour ({sure:.1f} of {full:.1f}) and mutes a torn one ({torn:.1f})")
 
 
+def check_cap(core, centres):
+    """However sure the network is of a bin, the chroma that comes out is no more vivid than the
+    cap allows: at most the peak of c / (1 + (c / cap)^(2 j)) over c."""
+    logits = torch.full((1, len(centres), 1, len(centres)), -30.0)
+    for i in range(len(centres)):
+        logits[0, i, 0, i] = 30.0
+    with torch.no_grad():
+        rgb = core.colour(torch.full((1, 1, 4, 4 * len(centres)), 128.0), logits)[0].numpy()
+    chroma = np.linalg.norm(np.tensordot(common.RGB_TO_YCBCR[1:], rgb, axes=1), axis=0)[:, 1::4]
+    c = np.linspace(0, 4 * core.cap, 4001)
+    peak = float((c / (1 + (c / core.cap) ** (2 * core.cap_sharpness))).max())
+    if chroma.max() > peak + 0.5:
+        fail(f"cap: chroma {chroma.max():.1f} for a sure pixel, above the cap's peak {peak:.1f}")
+    print(f"ok   cap keeps every sure colour at or below {peak:.1f} (largest {chroma.max():.1f})")
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--models", default=os.path.join(common.REPO, "resources", "models"))
@@ -78,9 +94,10 @@ def main():
     print(f"ok   core loads and runs: output {list(out.shape)}, range {out.min():.1f}..{out.max():.1f}")
     core_path = os.path.join(args.models, "colorizer_core.onnx")
     props = {p.key: p.value for p in onnx.load(core_path).metadata_props}
-    knobs = {k: float(props[k]) for k in ("temperature", "gate_threshold", "gain", "gate_floor") if k in props}
-    if "gate_sharpness" in props:
-        knobs["gate_sharpness"] = int(props["gate_sharpness"])
+    knobs = {k: float(props[k]) for k in ("temperature", "gate_threshold", "gain", "gate_floor", "cap") if k in props}
+    for k in ("gate_sharpness", "cap_sharpness"):
+        if k in props:
+            knobs[k] = int(props[k])
     if os.path.exists(args.checkpoint):
         torch_core, _ = export.load_core(args.checkpoint, rebalance=float(props["rebalance_lambda"]), **knobs)
         label = "core matches torch (checkpoint)"
@@ -90,9 +107,11 @@ def main():
     with torch.no_grad():
         want = torch_core(torch.from_numpy(photo)).numpy()
     check(label, out, want)
-    if float(props.get("gate_threshold", 0)) > 0:
-        check_gate(export.core_from_exported(core_path, export.decoding(props, **knobs))[0],
-                   common.load_exported_chroma(core_path, common.load_settings()["width"])[1])
+    centres = common.load_exported_chroma(core_path, common.load_settings()["width"])[1]
+    if float(props.get("gate_threshold", 0)) > 0:  # the gate alone: the cap mutes sure colours too
+        check_gate(export.core_from_exported(core_path, export.decoding(props, **dict(knobs, cap=0)))[0], centres)
+    if float(props.get("cap", 0)) > 0:
+        check_cap(export.core_from_exported(core_path, export.decoding(props, **knobs))[0], centres)
     grey = np.repeat(photo[:, :1], 3, axis=1)
     out = run(core, {"image_small": grey}, "colorized_small_image")
     luma = np.tensordot(common.RGB_TO_YCBCR[0], out[0], axes=1)

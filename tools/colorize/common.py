@@ -69,11 +69,16 @@ class ColorizerCore(nn.Module):
     square of `gate_floor` added, so a disagreement among faint tints (chroma below the floor)
     counts little: those tints are muted already. The gate is the soft threshold
     a^k / (a^k + threshold^k), scaled to be 1 for a = 1, then the chroma is scaled by `gain`; a
-    threshold of 0 turns the gate off. Only 1x1 convolutions, products, sums and one
-    division: every runtime that runs the network runs the gate."""
+    threshold of 0 turns the gate off.
+
+    The cap then keeps a confident guess from coming out more vivid than photos are: with
+    x = |chroma|^2 / cap^2 the chroma is divided by 1 + x^j (j = `cap_sharpness`), which leaves
+    faint tints nearly as they are, peaks below `cap` (at half of it for j = 1) and mutes chroma
+    far beyond it; a cap of 0 turns it off. Only 1x1 convolutions, products, sums and divisions:
+    every runtime that runs the network runs the gate and the cap."""
 
     def __init__(self, net, centres, temperature, bin_bias=None, gate_threshold=0.0, gate_sharpness=4, gain=1.0,
-                 gate_floor=1.0):
+                 gate_floor=1.0, cap=0.0, cap_sharpness=2):
         super().__init__()
         self.net = net
         if bin_bias is not None:  # folded into the head: a fixed shift of each bin's logit
@@ -102,6 +107,14 @@ class ColorizerCore(nn.Module):
             self.threshold_power = float(gate_threshold) ** self.sharpness
             self.floor_squared = float(gate_floor) ** 2
             fixed += [self.squared_norm.weight, self.mean_radius.weight]
+        self.capped = cap > 0
+        if self.capped:
+            # |chroma|^2 / cap^2 in both channels.
+            self.cap_norm = nn.Conv2d(2, 2, 1, bias=False)
+            self.cap_norm.weight.data = torch.full((2, 2, 1, 1), 1.0 / float(cap) ** 2)
+            self.cap = float(cap)
+            self.cap_sharpness = int(cap_sharpness)
+            fixed.append(self.cap_norm.weight)
         for p in fixed:
             p.requires_grad_(False)
 
@@ -114,6 +127,14 @@ class ColorizerCore(nn.Module):
             power = power * agreement
         return power / (power + self.threshold_power)
 
+    def limited(self, chroma):
+        """The chroma divided by 1 + (|chroma| / cap)^(2 j)."""
+        x = self.cap_norm(chroma * chroma)
+        power = x
+        for _ in range(self.cap_sharpness - 1):
+            power = power * x
+        return chroma / (power + 1.0)
+
     def forward(self, rgb):
         y = self.luma(rgb)
         return self.colour(y, self.net(normalise_luma(y)))
@@ -125,6 +146,8 @@ class ColorizerCore(nn.Module):
         chroma = self.mean(p)
         if self.gated:
             chroma = chroma * self.gate(p, chroma)
+        if self.capped:
+            chroma = self.limited(chroma)
         cbcr = F.interpolate(chroma, scale_factor=4.0, mode="bilinear", align_corners=False)
         return self.to_rgb(torch.cat([y, cbcr], 1))
 

@@ -6,10 +6,11 @@
 
     tools/colorize/export.py [--checkpoint tools/work/colorize/checkpoint.pt | --from-core CORE.onnx]
                              [--temperature 0.38] [--gate-threshold 0.8 --gate-sharpness 4]
-                             [--gate-floor 10] [--gain 1.2] [--out resources/models]
+                             [--gate-floor 10] [--gain 1.2] [--cap 40 --cap-sharpness 2]
+                             [--out resources/models]
                              [--blend-from START.onnx --blend 0.3]
 
-The decoding knobs (temperature, the gate, the gain) default to settings.json's. `--from-core`
+The decoding knobs (temperature, the gate, the gain, the cap) default to settings.json's. `--from-core`
 takes the network of an exported core as it is, so the knobs can change without retraining.
 """
 import argparse
@@ -45,12 +46,21 @@ def blended(ck, base_path, share):
             for k, v in ck["net"].items()}
 
 
-def decoding(current, temperature=None, gate_threshold=None, gate_sharpness=None, gain=None, gate_floor=None):
+def decoding(current, temperature=None, gate_threshold=None, gate_sharpness=None, gain=None, gate_floor=None,
+             cap=None, cap_sharpness=None):
     """The knobs that turn bin probabilities into chroma, the given ones over settings.json's."""
     given = {"temperature": temperature, "gate_threshold": gate_threshold,
-             "gate_sharpness": gate_sharpness, "gain": gain, "gate_floor": gate_floor}
-    defaults = {"gate_threshold": 0.0, "gate_sharpness": 4, "gain": 1.0, "gate_floor": 1.0}
+             "gate_sharpness": gate_sharpness, "gain": gain, "gate_floor": gate_floor,
+             "cap": cap, "cap_sharpness": cap_sharpness}
+    defaults = {"gate_threshold": 0.0, "gate_sharpness": 4, "gain": 1.0, "gate_floor": 1.0,
+                "cap": 0.0, "cap_sharpness": 2}
     return {k: v if v is not None else current.get(k, defaults.get(k)) for k, v in given.items()}
+
+
+def decoder(net, centres, bias, knobs):
+    return common.ColorizerCore(net, centres, knobs["temperature"], bias, knobs["gate_threshold"],
+                                knobs["gate_sharpness"], knobs["gain"], knobs["gate_floor"], knobs["cap"],
+                                knobs["cap_sharpness"]).eval()
 
 
 def core_from_exported(path, knobs):
@@ -59,8 +69,7 @@ def core_from_exported(path, knobs):
     net, centres = common.load_exported_chroma(path, common.load_settings()["width"])
     made = {k: props[k] for k in ("rebalance_lambda", "training_steps", "training_minutes", "blend") if k in props}
     made.update(knobs)
-    return common.ColorizerCore(net, centres, knobs["temperature"], None, knobs["gate_threshold"],
-                                knobs["gate_sharpness"], knobs["gain"], knobs["gate_floor"]).eval(), made
+    return decoder(net, centres, None, knobs), made
 
 
 def load_core(checkpoint, temperature=None, rebalance=None, blend_from=None, blend=None, **gate):
@@ -84,8 +93,7 @@ def load_core(checkpoint, temperature=None, rebalance=None, blend_from=None, ble
     if blend_from and blend < 1:
         made["blend"] = blend
     made.update(knobs)
-    return common.ColorizerCore(net, ck["centres"], knobs["temperature"], bias, knobs["gate_threshold"],
-                                knobs["gate_sharpness"], knobs["gain"], knobs["gate_floor"]).eval(), made
+    return decoder(net, ck["centres"], bias, knobs), made
 
 
 def image_feature(name, **size):
@@ -156,6 +164,10 @@ def main():
     ap.add_argument("--gate-floor", type=float, default=None,
                     help="chroma below which a disagreement counts little (default: settings.json)")
     ap.add_argument("--gain", type=float, default=None, help="scale of the gated chroma (default: settings.json)")
+    ap.add_argument("--cap", type=float, default=None,
+                    help="chroma beyond which a guess is muted, 0 for no cap (default: settings.json)")
+    ap.add_argument("--cap-sharpness", type=int, default=None,
+                    help="how sharply the cap turns, a power (default: settings.json)")
     ap.add_argument("--rebalance", type=float, default=None,
                     help="class-rebalancing strength to predict with, 0.5 as trained .. 1 none "
                          "(default: settings.json's export_rebalance_lambda)")
@@ -167,7 +179,7 @@ def main():
     args = ap.parse_args()
     os.makedirs(args.out, exist_ok=True)
     gate = {"gate_threshold": args.gate_threshold, "gate_sharpness": args.gate_sharpness, "gain": args.gain,
-            "gate_floor": args.gate_floor}
+            "gate_floor": args.gate_floor, "cap": args.cap, "cap_sharpness": args.cap_sharpness}
     if args.from_core:
         core, made = core_from_exported(args.from_core, decoding(common.load_settings(), args.temperature, **gate))
     else:

@@ -13,7 +13,8 @@ and minus green, grass green minus red and minus blue).
 
     tools/colorize/tune.py [--core resources/models/colorizer_core.onnx] [--split valid]
                            [--temperature 0.6,0.45] [--gate-threshold 0,0.8,0.85]
-                           [--gate-sharpness 4] [--gate-floor 1,10] [--gain 1,1.25] [--side 512]
+                           [--gate-sharpness 4] [--gate-floor 1,10] [--gain 1,1.25]
+                           [--cap 0,40] [--cap-sharpness 2] [--side 512]
 """
 import argparse
 import itertools
@@ -90,6 +91,8 @@ def main():
     ap.add_argument("--gate-sharpness", type=floats, default=[4])
     ap.add_argument("--gate-floor", type=floats, default=[1.0], help="chroma below which disagreement counts little")
     ap.add_argument("--gain", type=floats, default=[1.0, 1.25])
+    ap.add_argument("--cap", type=floats, default=[0.0], help="chroma the cap mutes beyond, 0 for none")
+    ap.add_argument("--cap-sharpness", type=floats, default=[2], help="how sharply the cap turns, a power")
     ap.add_argument("--side", type=int, default=512, help="longest side photos are shrunk to")
     ap.add_argument("--threads", type=int, default=3)
     ap.add_argument("--per-photo", action="store_true", help="also print each photo's gain over its grey copy")
@@ -103,9 +106,11 @@ def main():
     photos = [Photo(shrunk(common.read_rgb(p), args.side), net) for p in paths]
     test = Photo(sky_over_grass(), net)
     print(f"{len(photos)} {args.split} photos", flush=True)
-    for t, threshold, sharpness, floor, gain in itertools.product(args.temperature, args.gate_threshold,
-                                                                 args.gate_sharpness, args.gate_floor, args.gain):
-        core = common.ColorizerCore(net, centres, t, None, threshold, int(sharpness), gain, floor).eval()
+    for t, threshold, sharpness, floor, gain, cap, cap_sharpness in itertools.product(
+            args.temperature, args.gate_threshold, args.gate_sharpness, args.gate_floor, args.gain, args.cap,
+            args.cap_sharpness):
+        core = common.ColorizerCore(net, centres, t, None, threshold, int(sharpness), gain, floor, cap,
+                                    int(cap_sharpness)).eval()
         rows = []
         for photo in photos:
             out = photo.colorized(core)
@@ -118,7 +123,7 @@ def main():
         out = test.colorized(core).astype(np.float64)
         sky, grass = out[:250].mean((0, 1)), out[450:].mean((0, 1))
         print(f"temperature {t} gate_threshold {threshold} gate_sharpness {int(sharpness)} gate_floor {floor} "
-              f"gain {gain}: "
+              f"gain {gain} cap {cap} cap_sharpness {int(cap_sharpness)}: "
               f"gain_db mean {rows[:, 0].mean():+.2f} worst {rows[:, 0].min():+.2f} "
               f"below_-1dB {int((rows[:, 0] < -1).sum())} "
               f"colourfulness {100 * rows[:, 1].mean() / rows[:, 2].mean():.0f}% "
