@@ -29,8 +29,8 @@ void SceneDelegate::sceneWillConnect(ui::WindowScene&, ui::SceneSession&, const 
 }
 
 void SceneDelegate::sceneDidBecomeActive(ui::WindowScene&) {
-    if (services::TrackingAuthorization::shared().trackingAuthorizationStatus() ==
-        services::TrackingAuthorizationStatus::notDetermined)
+    if (services::TrackingAuthorization::shared().trackingAuthorizationStatus()
+        == services::TrackingAuthorizationStatus::notDetermined)
         requestConsentOnMenu();
 }
 
@@ -71,7 +71,8 @@ void SceneDelegate::fetchRemoteConfig() {
     auto& remoteConfig = services::RemoteConfig::remoteConfig();
     remoteConfig.setDefaults(remoteConfigDefaults);
     // Nothing reads a remote value; the fetch only keeps the client's values current.
-    remoteConfig.fetchAndActivate([](services::RemoteConfigFetchAndActivateStatus, const std::optional<services::Error>&) {});
+    remoteConfig.fetchAndActivate(
+        [](services::RemoteConfigFetchAndActivateStatus, const std::optional<services::Error>&) {});
 }
 
 void SceneDelegate::requestConsentOnMenu() {

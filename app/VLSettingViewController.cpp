@@ -19,8 +19,8 @@ namespace {
 enum Row { developerPage = 0, contact = 1, privacyPolicy = 2, privacyOptions = 3 };
 
 bool privacyOptionsRequired() {
-    return services::ConsentInformation::shared().privacyOptionsRequirementStatus() ==
-           services::PrivacyOptionsRequirementStatus::required;
+    return services::ConsentInformation::shared().privacyOptionsRequirementStatus()
+        == services::PrivacyOptionsRequirementStatus::required;
 }
 
 } // namespace
@@ -56,23 +56,16 @@ void VLSettingViewController::viewDidAppear(bool animated) {
 void VLSettingViewController::tableViewDidSelectRow(ui::TableView&, ui::IndexPath indexPath) {
     auto& configuration = VLConfiguration::shared();
     switch (indexPath.row) {
-    case developerPage:
-        openLink(configuration.URL_AppStore);
-        break;
-    case contact:
-        showContactSheet();
-        break;
+    case developerPage: openLink(configuration.URL_AppStore); break;
+    case contact: showContactSheet(); break;
     case privacyPolicy: {
-        const bool japanese = compareDottedNumbers("ja", foundation::Localization::defaultLanguage()) ==
-                              foundation::ComparisonResult::orderedSame;
+        const bool japanese = compareDottedNumbers("ja", foundation::Localization::defaultLanguage())
+                           == foundation::ComparisonResult::orderedSame;
         openLink(japanese ? configuration.URL_PRIVACYPOLICY_JP : configuration.URL_PRIVACYPOLICY_EN);
         break;
     }
-    case privacyOptions:
-        showPrivacyOptions();
-        break;
-    default:
-        break;
+    case privacyOptions: showPrivacyOptions(); break;
+    default: break;
     }
 }
 
@@ -84,11 +77,11 @@ void VLSettingViewController::showContactSheet() {
     sheet->addAction(AlertAction::make("LINE", AlertAction::Style::defaultStyle,
                                        [](AlertAction&) { openLink(VLConfiguration::shared().URL_LINEMESSAGE); }));
     std::weak_ptr<ui::ViewController> weakSelf = std::static_pointer_cast<ui::ViewController>(shared_from_this());
-    sheet->addAction(AlertAction::make(foundation::localized("Email"), AlertAction::Style::defaultStyle,
-                                       [weakSelf](AlertAction&) {
-                                           VLShareService::sendMail({VLConfiguration::shared().STR_MAILADDRESS},
-                                                                    "Velmira iOS Application", weakSelf.lock());
-                                       }));
+    sheet->addAction(
+        AlertAction::make(foundation::localized("Email"), AlertAction::Style::defaultStyle, [weakSelf](AlertAction&) {
+            VLShareService::sendMail({VLConfiguration::shared().STR_MAILADDRESS}, "Velmira iOS Application",
+                                     weakSelf.lock());
+        }));
     sheet->addAction(AlertAction::make(foundation::localized("Cancel"), AlertAction::Style::cancel));
     if (auto popover = sheet->popoverPresentationController()) {
         const gfx::Rect bounds = view()->bounds();

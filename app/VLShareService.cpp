@@ -29,7 +29,8 @@ void VLShareService::sendMail(const std::vector<std::string>& to, const std::str
 }
 
 void VLShareService::mailComposeControllerDidFinish(services::MailComposeViewController& controller,
-                                                    services::MailComposeResult, const std::optional<services::Error>&) {
+                                                    services::MailComposeResult,
+                                                    const std::optional<services::Error>&) {
     controller.dismiss(true);
 }
 

@@ -14,7 +14,8 @@ inline std::shared_ptr<ui::Image> syntheticPhoto(int width, int height) {
     std::mt19937 random(1);
     for (size_t i = 0; i < pixels.size(); ++i)
         pixels[i] = uint8_t((i / 4 % size_t(width)) * 255 / size_t(width) + random() % 16);
-    return ui::Image::make(gfx::Bitmap::copy(width, height, gfx::PixelLayout::bgrx(), pixels.data(), size_t(width) * 4));
+    return ui::Image::make(
+        gfx::Bitmap::copy(width, height, gfx::PixelLayout::bgrx(), pixels.data(), size_t(width) * 4));
 }
 
 } // namespace bench

@@ -37,7 +37,8 @@ std::shared_ptr<const ui::Image> greyPhoto(int width, int height) {
             const double tone = 60 + 120.0 * y / height + 40 * std::sin((x + y) * 0.002) + detail;
             p[0] = p[1] = p[2] = uint8_t(std::clamp(tone, 0.0, 255.0));
         }
-    return ui::Image::make(gfx::Bitmap::copy(width, height, gfx::PixelLayout::bgrx(), pixels.data(), 4 * size_t(width)));
+    return ui::Image::make(
+        gfx::Bitmap::copy(width, height, gfx::PixelLayout::bgrx(), pixels.data(), 4 * size_t(width)));
 }
 
 const std::shared_ptr<const ui::Image>& photoOfSize(int width, int height) {
@@ -91,7 +92,8 @@ void Steps(benchmark::State& state) {
             upscale += secondsSince(start);
 
             start = std::chrono::steady_clock::now();
-            benchmark::DoNotOptimize(colorizer.colorizeTiles(prepared.sourceTiles, colourTiles, size.width, size.height));
+            benchmark::DoNotOptimize(
+                colorizer.colorizeTiles(prepared.sourceTiles, colourTiles, size.width, size.height));
             tiles += secondsSince(start);
         } catch (...) {
             state.SkipWithError("a step failed: are both colour models in the bundle?");
@@ -105,9 +107,7 @@ void Steps(benchmark::State& state) {
     state.counters["tiles"] = tiles / runs;
 }
 
-void sizes(benchmark::internal::Benchmark* b) {
-    b->Args({4000, 3000})->Args({1000, 750})->Unit(benchmark::kSecond);
-}
+void sizes(benchmark::internal::Benchmark* b) { b->Args({4000, 3000})->Args({1000, 750})->Unit(benchmark::kSecond); }
 
 } // namespace
 

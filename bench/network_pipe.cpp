@@ -35,8 +35,8 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         while (std::fread(input.values.data(), sizeof(float), input.values.size(), stdin) == input.values.size()) {
             const auto result = network.run({input});
-            if (std::fwrite(result[0].values.data(), sizeof(float), result[0].values.size(), stdout) !=
-                result[0].values.size())
+            if (std::fwrite(result[0].values.data(), sizeof(float), result[0].values.size(), stdout)
+                != result[0].values.size())
                 throw std::runtime_error("cannot write the output");
             std::fflush(stdout);
         }

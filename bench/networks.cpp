@@ -31,7 +31,8 @@ double secondsSince(Clock::time_point start) { return std::chrono::duration<doub
 constexpr int chains = 12;
 constexpr long rounds = 20'000'000;
 
-template <typename Vector> [[gnu::always_inline]] inline float multiplyAdds(long count) {
+template <typename Vector>
+[[gnu::always_inline]] inline float multiplyAdds(long count) {
     Vector accumulators[chains];
     for (int i = 0; i < chains; ++i)
         accumulators[i] = Vector{} + float(i) * 1e-3f;
@@ -79,7 +80,8 @@ double bestPeak(int threads, bool wide) {
 double operationsOfOnePass(const ml::NetworkGraph& graph, const std::vector<ml::Shape>& shapes) {
     double operations = 0;
     for (const auto& node : graph.nodes()) {
-        if (node.kind != ml::NetworkNode::Kind::convolution && node.kind != ml::NetworkNode::Kind::transposedConvolution)
+        if (node.kind != ml::NetworkNode::Kind::convolution
+            && node.kind != ml::NetworkNode::Kind::transposedConvolution)
             continue;
         const auto& weight = shapes[size_t(node.weight)];
         const auto& output = shapes[size_t(node.output)];

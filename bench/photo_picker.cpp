@@ -101,10 +101,12 @@ void PickerVisibleThumbnails(benchmark::State& state) {
     const bool cached = state.range(0) != 0;
     if (cached) {
         auto warm = present(scene);
-        foundation::RunLoop::main().runUntil([&] {
-            scene.driver.settle();
-            return warm->visibleThumbnailCount() == warm->visibleIndexes().size();
-        }, 120);
+        foundation::RunLoop::main().runUntil(
+            [&] {
+                scene.driver.settle();
+                return warm->visibleThumbnailCount() == warm->visibleIndexes().size();
+            },
+            120);
         dismiss(scene);
     }
     double cpu = 0;
@@ -116,10 +118,12 @@ void PickerVisibleThumbnails(benchmark::State& state) {
             state.ResumeTiming();
         }
         auto picker = present(scene);
-        bool complete = foundation::RunLoop::main().runUntil([&] {
-            scene.driver.settle();
-            return picker->visibleThumbnailCount() == picker->visibleIndexes().size();
-        }, 120);
+        bool complete = foundation::RunLoop::main().runUntil(
+            [&] {
+                scene.driver.settle();
+                return picker->visibleThumbnailCount() == picker->visibleIndexes().size();
+            },
+            120);
         state.PauseTiming();
         cpu += processSeconds() - cpuAtStart;
         if (!complete)
@@ -131,7 +135,13 @@ void PickerVisibleThumbnails(benchmark::State& state) {
     }
     state.counters["process_cpu_s"] = cpu / double(state.iterations());
 }
-BENCHMARK(PickerVisibleThumbnails)->Arg(0)->Arg(1)->ArgName("cached")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(PickerVisibleThumbnails)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("cached")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 } // namespace
 

@@ -35,8 +35,7 @@ std::shared_ptr<T> sceneOnScreen(const std::string& scene, std::shared_ptr<ui::W
 void AdjustSliderChange(benchmark::State& state) {
     auto photo = bench::syntheticPhoto(4000, 3000);
     std::shared_ptr<ui::Window> window;
-    auto adjust = sceneOnScreen<velmira::VLAdjustViewController>("adjust", window,
-                                                                 [&](auto& a) { a.image = photo; });
+    auto adjust = sceneOnScreen<velmira::VLAdjustViewController>("adjust", window, [&](auto& a) { a.image = photo; });
     render::LayerRenderer::render(*window->layer(), 2, 0);
     float value = 1.0f;
     const std::clock_t start = std::clock();
@@ -47,8 +46,8 @@ void AdjustSliderChange(benchmark::State& state) {
         auto frame = render::LayerRenderer::render(*window->layer(), 2, 0, gfx::Color::black());
         benchmark::DoNotOptimize(frame);
     }
-    state.counters["all_threads_cpu_ms"] =
-        1e3 * double(std::clock() - start) / CLOCKS_PER_SEC / double(state.iterations());
+    state.counters["all_threads_cpu_ms"] = 1e3 * double(std::clock() - start) / CLOCKS_PER_SEC
+                                         / double(state.iterations());
 }
 BENCHMARK(AdjustSliderChange)->Unit(benchmark::kMillisecond)->UseRealTime();
 

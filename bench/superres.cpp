@@ -46,7 +46,8 @@ std::shared_ptr<const ui::Image> photo(int width, int height) {
             p[2] = uint8_t(std::clamp(128 + 100 * std::sin((x + y) * 0.002) + detail, 0.0, 255.0));
             p[3] = 255;
         }
-    return ui::Image::make(gfx::Bitmap::copy(width, height, gfx::PixelLayout::rgba(), pixels.data(), 4 * size_t(width)));
+    return ui::Image::make(
+        gfx::Bitmap::copy(width, height, gfx::PixelLayout::rgba(), pixels.data(), 4 * size_t(width)));
 }
 
 const std::shared_ptr<const ui::Image>& photoOfSize(int width, int height) {
@@ -86,7 +87,8 @@ template <class Model, class Input>
 double timedPrediction(const Model& model, std::shared_ptr<video::PixelBuffer> buffer,
                        std::shared_ptr<video::PixelBuffer>& output) {
     const auto start = std::chrono::steady_clock::now();
-    const auto value = model.prediction(Input(std::move(buffer)), ml::PredictionOptions{}).featureValue("activation_out");
+    const auto value =
+        model.prediction(Input(std::move(buffer)), ml::PredictionOptions{}).featureValue("activation_out");
     const double seconds = secondsSince(start);
     output = value ? value->imageBufferValue() : nullptr;
     return seconds;
@@ -163,7 +165,15 @@ void sizes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(EndToEnd)->Apply(sizes)->UseRealTime();
 BENCHMARK(Steps)->Apply(sizes)->UseRealTime();
-BENCHMARK_TEMPLATE(Prediction, sr_light, sr_lightInput)->Name("Prediction/sr_light")->UseManualTime()->Unit(benchmark::kSecond)->Iterations(5);
-BENCHMARK_TEMPLATE(Prediction, sr_heavy, sr_heavyInput)->Name("Prediction/sr_heavy")->UseManualTime()->Unit(benchmark::kSecond)->Iterations(5);
+BENCHMARK_TEMPLATE(Prediction, sr_light, sr_lightInput)
+    ->Name("Prediction/sr_light")
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond)
+    ->Iterations(5);
+BENCHMARK_TEMPLATE(Prediction, sr_heavy, sr_heavyInput)
+    ->Name("Prediction/sr_heavy")
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond)
+    ->Iterations(5);
 
 BENCHMARK_MAIN();

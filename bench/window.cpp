@@ -42,7 +42,6 @@ extern char** environ;
 
 namespace {
 
-
 // A phone's key window whose screen is an image view filling it with the photo, fitted.
 std::shared_ptr<ui::Window> windowWithPhoto() {
     ui::Screen::main().setBounds({0, 0, 390, 844});

@@ -20,16 +20,13 @@ void applyAdNetworkPrivacy(const std::string& /*appID*/) {
     if (services::ConsentInformation::shared().consentStatus() == services::ConsentStatus::notRequired) {
         auto& tracking = services::TrackingAuthorization::shared();
         switch (tracking.trackingAuthorizationStatus()) {
-        case TrackingAuthorizationStatus::authorized:
-            flag = true;
-            break;
+        case TrackingAuthorizationStatus::authorized: flag = true; break;
         case TrackingAuthorizationStatus::notDetermined:
             // The flags follow the answer; the client start does not wait for it.
             tracking.requestTrackingAuthorization(applyTrackingAuthorization);
             return;
         case TrackingAuthorizationStatus::restricted:
-        case TrackingAuthorizationStatus::denied:
-            break;
+        case TrackingAuthorizationStatus::denied: break;
         }
     }
     setTrackingFlags(flag);
@@ -40,8 +37,8 @@ void applyTrackingAuthorization(services::TrackingAuthorizationStatus status) {
 }
 
 void applyGDPRConsent() {
-    services::MediatedNetworks::setGDPRConsent(services::ConsentInformation::shared().consentStatus() ==
-                                               services::ConsentStatus::notRequired);
+    services::MediatedNetworks::setGDPRConsent(services::ConsentInformation::shared().consentStatus()
+                                               == services::ConsentStatus::notRequired);
 }
 
 } // namespace velmira

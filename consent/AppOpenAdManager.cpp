@@ -35,24 +35,24 @@ void AppOpenAdManager::loadAd() {
         return;
     isLoadingAd = true;
     foundation::Console::print("Start loading app open ad.");
-    services::AppOpenAd::load(
-        VLConfiguration::shared().ADMOB_OPENAD_ID, services::AdRequest{},
-        [](std::shared_ptr<services::AppOpenAd> ad, const std::optional<services::Error>& error) {
-            foundation::mainQueue().async([ad = std::move(ad), error] {
-                auto& manager = AppOpenAdManager::shared();
-                if (ad && !error) {
-                    manager.appOpenAd = ad;
-                    ad->fullScreenContentDelegate = manager.weak_from_this();
-                    manager.loadTime = foundation::Clock::now();
-                } else {
-                    manager.appOpenAd.reset();
-                    manager.loadTime.reset();
-                    foundation::Console::print("App open ad failed to load with error: " +
-                                               (error ? error->localizedDescription() : std::string()));
-                }
-                manager.isLoadingAd = false;
-            });
-        });
+    services::AppOpenAd::load(VLConfiguration::shared().ADMOB_OPENAD_ID, services::AdRequest{},
+                              [](std::shared_ptr<services::AppOpenAd> ad, const std::optional<services::Error>& error) {
+                                  foundation::mainQueue().async([ad = std::move(ad), error] {
+                                      auto& manager = AppOpenAdManager::shared();
+                                      if (ad && !error) {
+                                          manager.appOpenAd = ad;
+                                          ad->fullScreenContentDelegate = manager.weak_from_this();
+                                          manager.loadTime = foundation::Clock::now();
+                                      } else {
+                                          manager.appOpenAd.reset();
+                                          manager.loadTime.reset();
+                                          foundation::Console::print(
+                                              "App open ad failed to load with error: "
+                                              + (error ? error->localizedDescription() : std::string()));
+                                      }
+                                      manager.isLoadingAd = false;
+                                  });
+                              });
 }
 
 void AppOpenAdManager::reset() {

@@ -17,13 +17,11 @@ namespace velmira {
 
 namespace {
 
-void printError(const services::Error& error) {
-    foundation::Console::print("Error: " + error.localizedDescription());
-}
+void printError(const services::Error& error) { foundation::Console::print("Error: " + error.localizedDescription()); }
 
 bool trackingUndetermined() {
-    return services::TrackingAuthorization::shared().trackingAuthorizationStatus() ==
-           services::TrackingAuthorizationStatus::notDetermined;
+    return services::TrackingAuthorization::shared().trackingAuthorizationStatus()
+        == services::TrackingAuthorizationStatus::notDetermined;
 }
 
 } // namespace
@@ -31,30 +29,32 @@ bool trackingUndetermined() {
 void VLMenuViewController::requestConsentAndStartAds() {
     auto& consent = services::ConsentInformation::shared();
     std::weak_ptr<VLMenuViewController> weakSelf = self();
-    consent.requestConsentInfoUpdate({.tagForUnderAgeOfConsent = false}, [weakSelf](const std::optional<services::Error>& error) {
-        auto menu = weakSelf.lock();
-        if (!menu)
-            return;
-        if (error)
-            return printError(*error);
-        services::ConsentForm::loadAndPresentIfRequired(menu, [weakSelf](const std::optional<services::Error>& formError) {
+    consent.requestConsentInfoUpdate(
+        {.tagForUnderAgeOfConsent = false}, [weakSelf](const std::optional<services::Error>& error) {
             auto menu = weakSelf.lock();
             if (!menu)
                 return;
-            if (formError)
-                return printError(*formError);
-            if (trackingUndetermined()) {
-                // The answer may come on any thread; the start itself hops to the main queue.
-                services::TrackingAuthorization::shared().requestTrackingAuthorization(
-                    [menu](services::TrackingAuthorizationStatus) {
-                        if (services::ConsentInformation::shared().canRequestAds())
-                            menu->startAdNetworkClientIfNeeded();
-                    });
-            } else if (services::ConsentInformation::shared().canRequestAds()) {
-                menu->startAdNetworkClientIfNeeded();
-            }
+            if (error)
+                return printError(*error);
+            services::ConsentForm::loadAndPresentIfRequired(
+                menu, [weakSelf](const std::optional<services::Error>& formError) {
+                    auto menu = weakSelf.lock();
+                    if (!menu)
+                        return;
+                    if (formError)
+                        return printError(*formError);
+                    if (trackingUndetermined()) {
+                        // The answer may come on any thread; the start itself hops to the main queue.
+                        services::TrackingAuthorization::shared().requestTrackingAuthorization(
+                            [menu](services::TrackingAuthorizationStatus) {
+                                if (services::ConsentInformation::shared().canRequestAds())
+                                    menu->startAdNetworkClientIfNeeded();
+                            });
+                    } else if (services::ConsentInformation::shared().canRequestAds()) {
+                        menu->startAdNetworkClientIfNeeded();
+                    }
+                });
         });
-    });
     // What an earlier refresh left may already allow ads: start without waiting for this one.
     if (consent.canRequestAds())
         startAdNetworkClientIfNeeded();

@@ -59,8 +59,8 @@ std::vector<uint8_t> rgbaBytes(const gfx::Bitmap& bitmap) {
 
 namespace {
 
-EngineResult<std::shared_ptr<const gfx::Bitmap>> bitmapOfBytes(const std::vector<uint8_t>& bytes, int width,
-                                                               int height, gfx::PixelLayout layout) {
+EngineResult<std::shared_ptr<const gfx::Bitmap>> bitmapOfBytes(const std::vector<uint8_t>& bytes, int width, int height,
+                                                               gfx::PixelLayout layout) {
     if (width <= 0 || height <= 0)
         return EngineError("no image of " + std::to_string(width) + " x " + std::to_string(height) + " pixels");
     size_t rowBytes = size_t(width) * size_t(layout.bytesPerPixel());

@@ -23,7 +23,9 @@ namespace velmira {
 std::vector<uint8_t> rgbaBytes(const gfx::Bitmap& bitmap);
 // Bitmaps over copies of byte arrays: R, G, B, A premultiplied (4 bytes per pixel) or grey
 // (1 byte per pixel). Nothing when the array is shorter than the size needs.
-[[nodiscard]] std::shared_ptr<const gfx::Bitmap> cgImageFromRGBABytes(const std::vector<uint8_t>& bytes, int width, int height);
-[[nodiscard]] std::shared_ptr<const gfx::Bitmap> cgImageFromGrayBytes(const std::vector<uint8_t>& bytes, int width, int height);
+[[nodiscard]] std::shared_ptr<const gfx::Bitmap> cgImageFromRGBABytes(const std::vector<uint8_t>& bytes, int width,
+                                                                      int height);
+[[nodiscard]] std::shared_ptr<const gfx::Bitmap> cgImageFromGrayBytes(const std::vector<uint8_t>& bytes, int width,
+                                                                      int height);
 
 } // namespace velmira

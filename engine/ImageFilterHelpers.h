@@ -17,7 +17,8 @@ namespace velmira {
 
 // `image` multiplied by `color` inside the image's own mask, on a canvas of the image's size in
 // points at scale 1. The image itself when it has no bitmap or no canvas can be made.
-[[nodiscard]] std::shared_ptr<const ui::Image> tinted(const std::shared_ptr<const ui::Image>& image, const gfx::Color& color);
+[[nodiscard]] std::shared_ptr<const ui::Image> tinted(const std::shared_ptr<const ui::Image>& image,
+                                                      const gfx::Color& color);
 
 // A solid image of `color`, `size` points drawn at the main screen's scale and then taken at
 // scale 1 (so its size in points is `size` times the screen scale); nothing for a size without

@@ -46,7 +46,9 @@ template <typename T>
 std::optional<uint8_t> scaledByte(T value, T min, T max) {
     if constexpr (std::is_integral_v<T>) {
         int64_t numerator = (int64_t(value) - min) * 255, range = int64_t(max) - min;
-        auto fits = [](int64_t v) { return v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max(); };
+        auto fits = [](int64_t v) {
+            return v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max();
+        };
         if (range == 0 || !fits(int64_t(value) - min) || !fits(numerator) || !fits(range))
             return std::nullopt;
         return uint8_t(clamp<int64_t>(numerator / range, 0, 255));
@@ -159,8 +161,8 @@ namespace {
 
 // A refusal here, or what the element type's path gives (nothing when it refused).
 EngineResult<std::shared_ptr<const gfx::Bitmap>> tryCGImage(const ml::MultiArray& array, double min, double max,
-                                                             std::optional<int> channel,
-                                                             std::optional<MultiArrayAxes> axes) {
+                                                            std::optional<int> channel,
+                                                            std::optional<MultiArrayAxes> axes) {
     switch (array.dataType()) {
     case MultiArrayType<float>::elementDataType:
         return makeCGImage<float>(array, float(min), float(max), channel, axes);
@@ -170,10 +172,8 @@ EngineResult<std::shared_ptr<const gfx::Bitmap>> tryCGImage(const ml::MultiArray
             return EngineError("min and max must be 32-bit integers for an integer array");
         return makeCGImage<int32_t>(array, int32_t(min), int32_t(max), channel, axes);
     }
-    case MultiArrayType<double>::elementDataType:
-        return makeCGImage<double>(array, min, max, channel, axes);
-    default:
-        return refusal({"Unsupported data type ", std::to_string(int32_t(array.dataType()))});
+    case MultiArrayType<double>::elementDataType: return makeCGImage<double>(array, min, max, channel, axes);
+    default: return refusal({"Unsupported data type ", std::to_string(int32_t(array.dataType()))});
     }
 }
 
@@ -192,7 +192,7 @@ std::shared_ptr<ui::Image> image(const ml::MultiArray& array, double min, double
 namespace {
 
 EngineResult<std::shared_ptr<const gfx::Bitmap>> tryCGImageFromPlanarFloat(const ml::MultiArray& array, float min,
-                                                                            float max) {
+                                                                           float max) {
     const auto& shape = array.shape();
     const auto& strides = array.strides();
     if (shape.size() < 3 || shape[0] < 3 || strides.size() < 2 || array.dataType() != ml::MultiArrayDataType::float32)

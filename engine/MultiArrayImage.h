@@ -53,25 +53,27 @@ struct PixelBytes {
 // Plane 0 becomes red, 1 green, 2 blue, each mapped from [min, max] to 0..255 and clamped;
 // alpha 255. Needs 32-bit floats, at least three dimensions with at least three channels first,
 // and rows of at least the width; nothing otherwise. Prints nothing.
-[[nodiscard]] std::shared_ptr<const gfx::Bitmap> cgImageFromPlanarFloat(const ml::MultiArray& array, float min, float max);
+[[nodiscard]] std::shared_ptr<const gfx::Bitmap> cgImageFromPlanarFloat(const ml::MultiArray& array, float min,
+                                                                        float max);
 [[nodiscard]] std::shared_ptr<ui::Image> imageFromPlanarFloat(const ml::MultiArray& array, float min, float max);
 
 // The general path. Refusals print their message and give nothing. A channel of -1 means all
 // channels, like leaving it out.
 [[nodiscard]] std::shared_ptr<const gfx::Bitmap> cgImage(const ml::MultiArray& array, double min, double max,
-                                           std::optional<int> channel = std::nullopt,
-                                           std::optional<MultiArrayAxes> axes = std::nullopt);
+                                                         std::optional<int> channel = std::nullopt,
+                                                         std::optional<MultiArrayAxes> axes = std::nullopt);
 std::shared_ptr<ui::Image> image(const ml::MultiArray& array, double min, double max,
                                  std::optional<int> channel = std::nullopt,
                                  std::optional<MultiArrayAxes> axes = std::nullopt);
 
 // The per-element-type steps of the general path.
 template <typename T>
-[[nodiscard]] std::optional<PixelBytes> pixelBytes(const ml::MultiArray& array, T min, T max, std::optional<int> channel,
-                                     std::optional<MultiArrayAxes> axes);
+[[nodiscard]] std::optional<PixelBytes> pixelBytes(const ml::MultiArray& array, T min, T max,
+                                                   std::optional<int> channel, std::optional<MultiArrayAxes> axes);
 template <typename T>
-[[nodiscard]] std::shared_ptr<const gfx::Bitmap> makeCGImage(const ml::MultiArray& array, T min, T max, std::optional<int> channel,
-                                               std::optional<MultiArrayAxes> axes);
+[[nodiscard]] std::shared_ptr<const gfx::Bitmap> makeCGImage(const ml::MultiArray& array, T min, T max,
+                                                             std::optional<int> channel,
+                                                             std::optional<MultiArrayAxes> axes);
 
 extern template std::optional<PixelBytes> pixelBytes<double>(const ml::MultiArray&, double, double, std::optional<int>,
                                                              std::optional<MultiArrayAxes>);
@@ -80,9 +82,11 @@ extern template std::optional<PixelBytes> pixelBytes<float>(const ml::MultiArray
 extern template std::optional<PixelBytes> pixelBytes<int32_t>(const ml::MultiArray&, int32_t, int32_t,
                                                               std::optional<int>, std::optional<MultiArrayAxes>);
 extern template std::shared_ptr<const gfx::Bitmap> makeCGImage<double>(const ml::MultiArray&, double, double,
-                                                                       std::optional<int>, std::optional<MultiArrayAxes>);
+                                                                       std::optional<int>,
+                                                                       std::optional<MultiArrayAxes>);
 extern template std::shared_ptr<const gfx::Bitmap> makeCGImage<float>(const ml::MultiArray&, float, float,
-                                                                      std::optional<int>, std::optional<MultiArrayAxes>);
+                                                                      std::optional<int>,
+                                                                      std::optional<MultiArrayAxes>);
 extern template std::shared_ptr<const gfx::Bitmap> makeCGImage<int32_t>(const ml::MultiArray&, int32_t, int32_t,
                                                                         std::optional<int>,
                                                                         std::optional<MultiArrayAxes>);

@@ -69,7 +69,7 @@ std::shared_ptr<ml::MultiArray> reshaped(const std::shared_ptr<ml::MultiArray>& 
     }
     if (count != array->count())
         throw EngineError("Cannot reshape " + std::to_string(array->count()) + " elements into "
-                         + std::to_string(count));
+                          + std::to_string(count));
     auto newShape = platformNumbers(shape);
     return ml::MultiArray::make(array->dataPointer(), newShape, array->dataType(), rowMajorStrides(newShape),
                                 [source = array](void*) {});
@@ -81,8 +81,8 @@ std::shared_ptr<ml::MultiArray> transposed(const ml::MultiArray& array, const st
     const auto& shape = array.shape();
     size_t n = shape.size();
     if (order.size() != n)
-        throw EngineError("The order has " + std::to_string(order.size()) + " entries for "
-                         + std::to_string(n) + " axes");
+        throw EngineError("The order has " + std::to_string(order.size()) + " entries for " + std::to_string(n)
+                          + " axes");
     std::vector<bool> used(n, false);
     std::vector<int> newShape(n);
     for (size_t z = 0; z < n; ++z) {

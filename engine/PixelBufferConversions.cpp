@@ -48,8 +48,8 @@ BufferResult drawIntoNewBuffer(int width, int height, video::OSType format, gfx:
     // A new buffer holds whatever its memory held before: cleared, transparent parts of the
     // image come out black instead of as leftovers that change from run to run.
     std::memset(buffer->baseAddress(), 0, buffer->bytesPerRow() * size_t(height));
-    auto context = gfx::BitmapContext::make(buffer->baseAddress(), width, height, 8, buffer->bytesPerRow(),
-                                            colorSpace, alphaInfo);
+    auto context = gfx::BitmapContext::make(buffer->baseAddress(), width, height, 8, buffer->bytesPerRow(), colorSpace,
+                                            alphaInfo);
     if (!context)
         return EngineError("no bitmap context over the new buffer");
     draw(*context);
@@ -63,7 +63,8 @@ int truncated(double points) { return points >= 0 && points < 1e9 ? int(points) 
 std::shared_ptr<PixelBuffer> makePixelBuffer(const ui::Image& image, int width, int height, video::OSType format,
                                              gfx::ColorSpace colorSpace, gfx::AlphaInfo alphaInfo) {
     return orNothing(drawIntoNewBuffer(width, height, format, colorSpace, alphaInfo, [&](gfx::BitmapContext& context) {
-        const ui::ImageCanvas::ContextScope current(std::shared_ptr<gfx::BitmapContext>(&context, [](gfx::BitmapContext*) {}));
+        const ui::ImageCanvas::ContextScope current(
+            std::shared_ptr<gfx::BitmapContext>(&context, [](gfx::BitmapContext*) {}));
         // The image draws top-down: flip so that its top row lands in the buffer's first row.
         context.translateBy(0, height);
         context.scaleBy(1, -1);
@@ -200,8 +201,8 @@ void resizePixelBuffer(PixelBuffer& source, PixelBuffer& destination, int width,
     resizePixelBuffer(source, destination, 0, 0, source.width(), source.height(), width, height);
 }
 
-std::shared_ptr<PixelBuffer> resizePixelBuffer(PixelBuffer& source, int cropX, int cropY, int cropWidth,
-                                               int cropHeight, int scaleWidth, int scaleHeight) {
+std::shared_ptr<PixelBuffer> resizePixelBuffer(PixelBuffer& source, int cropX, int cropY, int cropWidth, int cropHeight,
+                                               int scaleWidth, int scaleHeight) {
     auto destination = createPixelBuffer(scaleWidth, scaleHeight, source.pixelFormatType());
     if (!destination)
         return nullptr;
@@ -226,8 +227,8 @@ BufferResult tryDeepCopy(PixelBuffer& source, const video::Attributes& attribute
     for (auto& [key, value] : attributes)
         merged[key] = value;
     std::shared_ptr<PixelBuffer> copy;
-    const video::CVReturn status =
-        PixelBuffer::create(source.width(), source.height(), source.pixelFormatType(), merged, copy);
+    const video::CVReturn status = PixelBuffer::create(source.width(), source.height(), source.pixelFormatType(),
+                                                       merged, copy);
     if (status != video::kCVReturnSuccess || !copy)
         return EngineError("could not create the copy: status " + std::to_string(status));
     video::PixelBufferLock copyLock(*copy, LockFlags::none);

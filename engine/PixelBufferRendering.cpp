@@ -41,8 +41,8 @@ EngineResult<Done> tryResizePixelBuffer(video::PixelBuffer& source, int width, i
     // Edges repeat outwards before scaling so that the border pixels keep their full colour.
     auto scaled = image.value()
                       ->clampedToExtent()
-                      ->transformed(gfx::AffineTransform::scale(double(width) / source.width(),
-                                                                double(height) / source.height()))
+                      ->transformed(
+                          gfx::AffineTransform::scale(double(width) / source.width(), double(height) / source.height()))
                       ->cropped(gfx::Rect(0, 0, width, height));
     int w = std::min(width, output.width()), h = std::min(height, output.height());
     auto rendered = context.createBitmap(*scaled, gfx::Rect(0, 0, w, h));

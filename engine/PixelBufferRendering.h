@@ -11,7 +11,8 @@
 namespace velmira {
 
 // The buffer rendered by the context over (0, 0, width, height); nothing when no bitmap results.
-[[nodiscard]] std::shared_ptr<const gfx::Bitmap> makeCGImage(video::PixelBuffer& pixelBuffer, const filters::Context& context);
+[[nodiscard]] std::shared_ptr<const gfx::Bitmap> makeCGImage(video::PixelBuffer& pixelBuffer,
+                                                             const filters::Context& context);
 [[nodiscard]] std::shared_ptr<ui::Image> makeImage(video::PixelBuffer& pixelBuffer, const filters::Context& context);
 
 // The whole source scaled by (width / source width, height / source height) and rendered into

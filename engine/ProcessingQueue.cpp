@@ -6,8 +6,8 @@ namespace velmira {
 
 foundation::SerialQueue& processingQueue() {
     // A function-local static is made once, however many threads ask at once; kept for the run.
-    static foundation::SerialQueue* queue =
-        new foundation::SerialQueue("com.velmira", foundation::QualityOfService::userInitiated);
+    static foundation::SerialQueue* queue = new foundation::SerialQueue("com.velmira",
+                                                                        foundation::QualityOfService::userInitiated);
     return *queue;
 }
 

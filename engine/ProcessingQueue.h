@@ -57,8 +57,7 @@ struct ProcessorError {
     ProcessorError(std::error_code code, std::string description = {})
         : code(code), description(std::move(description)) {}
     template <class ErrorEnum>
-        requires std::is_error_code_enum_v<ErrorEnum>
-    ProcessorError(ErrorEnum error) : code(make_error_code(error)) {}
+    requires std::is_error_code_enum_v<ErrorEnum> ProcessorError(ErrorEnum error) : code(make_error_code(error)) {}
 
     std::string localizedDescription() const { return description.empty() ? code.message() : description; }
 };
@@ -124,11 +123,10 @@ void runOnProcessingQueue(std::shared_ptr<const void> processor, Body body, Proc
         ProcessorResult<Image> result = guardedResult<Image>(**work);
         work->reset();     // the input image and whatever else the body held
         processor.reset(); // the processor object: its work is done
-        foundation::mainQueue().async(
-            [completion = std::move(completion), result = std::move(result)]() mutable {
-                auto call = std::move(completion); // released as soon as it has been called
-                call(std::move(result));
-            });
+        foundation::mainQueue().async([completion = std::move(completion), result = std::move(result)]() mutable {
+            auto call = std::move(completion); // released as soon as it has been called
+            call(std::move(result));
+        });
     });
 }
 

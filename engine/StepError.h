@@ -28,7 +28,7 @@ class StepError : public std::system_error {
 public:
     // Its text is the case's message, the case name.
     template <class ErrorEnum>
-        requires std::is_error_code_enum_v<ErrorEnum>
+    requires std::is_error_code_enum_v<ErrorEnum>
     explicit StepError(ErrorEnum error) : std::system_error(make_error_code(error)) {}
 };
 

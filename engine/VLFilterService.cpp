@@ -10,8 +10,8 @@ VLFilterService& VLFilterService::shared() {
     return service;
 }
 
-std::shared_ptr<const filters::Image> VLFilterService::applyFilters(const std::shared_ptr<const filters::Image>& image,
-                                                                    const std::vector<foundation::Number>& values) const {
+std::shared_ptr<const filters::Image> VLFilterService::applyFilters(
+    const std::shared_ptr<const filters::Image>& image, const std::vector<foundation::Number>& values) const {
     if (values.size() < 3)
         return image;
 

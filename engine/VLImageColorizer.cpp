@@ -41,8 +41,7 @@ std::shared_ptr<const gfx::Bitmap> markedOpaque(const std::shared_ptr<const gfx:
 
 // Scales the whole of SOURCE into a new WIDTH x HEIGHT buffer of its format carrying its
 // attachments. The resize prints its own problems; the buffer comes back as the resize left it.
-std::shared_ptr<video::PixelBuffer> resized(video::PixelBuffer& source, int width, int height,
-                                            ColorizerError error) {
+std::shared_ptr<video::PixelBuffer> resized(video::PixelBuffer& source, int width, int height, ColorizerError error) {
     auto destination = required(createPixelBuffer(width, height, source.pixelFormatType()), error);
     video::PixelBuffer::propagateAttachments(source, *destination);
     resizePixelBuffer(source, *destination, 0, 0, source.width(), source.height(), width, height);
@@ -147,7 +146,8 @@ std::shared_ptr<ui::Image> mergeTiles(const TileGrid& grid, double width, double
 
 std::shared_ptr<ui::Image> redrawnRGBA(const ui::Image& image) { return orNothing(tryRedrawnRGBA(image)); }
 
-void VLImageColorizer::colorizeImage(std::shared_ptr<const ui::Image> image, ProcessorCompletion<ui::Image> completion) {
+void VLImageColorizer::colorizeImage(std::shared_ptr<const ui::Image> image,
+                                     ProcessorCompletion<ui::Image> completion) {
     runOnProcessingQueue<ui::Image>(
         shared_from_this(),
         [self = this, image = std::move(image)] {
@@ -192,8 +192,8 @@ TileGrid VLImageColorizer::upscaleSmallResult(const std::shared_ptr<ml::MultiArr
     constexpr auto error = ColorizerError::preprocessFailure;
     return runStep(error, [&] {
         const auto planes = required(array ? squeezed(array) : nullptr, error);
-        const auto smallImage =
-            required(ui::Image::make(required(cgImageFromPlanarFloat(*planes, colourMin, colourMax), error), 1), error);
+        const auto smallImage = required(
+            ui::Image::make(required(cgImageFromPlanarFloat(*planes, colourMin, colourMax), error), 1), error);
         const auto smallBuffer = required(pixelBuffer(*smallImage), error);
         const auto bigBuffer = resized(*smallBuffer, int(width), int(height), error);
         std::shared_ptr<const gfx::Bitmap> bitmap;
@@ -208,8 +208,8 @@ std::shared_ptr<ui::Image> VLImageColorizer::colorizeTiles(const TileGrid& sourc
                                                            double width, double height) {
     constexpr auto error = ColorizerError::postprocessFailure;
     return runStep(error, [&] {
-        if (sourceTiles.empty() || sourceTiles.size() != colourTiles.size() ||
-            sourceTiles.front().size() != colourTiles.front().size())
+        if (sourceTiles.empty() || sourceTiles.size() != colourTiles.size()
+            || sourceTiles.front().size() != colourTiles.front().size())
             throw StepError(error);
         const size_t rows = sourceTiles.size(), columns = sourceTiles.front().size();
         TileGrid finalTiles;
@@ -223,8 +223,8 @@ std::shared_ptr<ui::Image> VLImageColorizer::colorizeTiles(const TileGrid& sourc
                 auto ab = required(pixelBuffer(*colourTiles[r].at(c)), error);
                 // Loaded for this tile only; its own error is dropped for postprocessFailure.
                 const colorizer_tail tail(ml::ModelConfiguration{});
-                const auto output =
-                    tail.prediction(colorizer_tailInput(std::move(image), std::move(ab)), ml::PredictionOptions{});
+                const auto output = tail.prediction(colorizer_tailInput(std::move(image), std::move(ab)),
+                                                    ml::PredictionOptions{});
                 row.push_back(imageOfOutput(output.featureValue("colorized_image"), error));
             }
             finalTiles.push_back(std::move(row));

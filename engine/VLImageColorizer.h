@@ -74,8 +74,8 @@ public:
     TileGrid upscaleSmallResult(const std::shared_ptr<ml::MultiArray>& array, double width, double height);
     // The tail on each pair of tiles, the results merged on a WIDTH x HEIGHT canvas;
     // postprocessFailure.
-    [[nodiscard]] std::shared_ptr<ui::Image> colorizeTiles(const TileGrid& sourceTiles, const TileGrid& colourTiles, double width,
-                                             double height);
+    [[nodiscard]] std::shared_ptr<ui::Image> colorizeTiles(const TileGrid& sourceTiles, const TileGrid& colourTiles,
+                                                           double width, double height);
 };
 
 } // namespace velmira

@@ -46,7 +46,8 @@ EngineResult<std::shared_ptr<const filters::Image>> tryGaussianBlur(const std::s
 
 } // namespace
 
-void VLImageLowQuality::degradeImage(std::shared_ptr<const ui::Image> image, ProcessorCompletion<ui::Image> completion) {
+void VLImageLowQuality::degradeImage(std::shared_ptr<const ui::Image> image,
+                                     ProcessorCompletion<ui::Image> completion) {
     runOnProcessingQueue<ui::Image>(
         shared_from_this(),
         [self = this, image = std::move(image)] {
@@ -82,7 +83,8 @@ std::shared_ptr<ui::Image> VLImageLowQuality::degrade(const std::shared_ptr<cons
     return result ? result : unchanged(image);
 }
 
-std::shared_ptr<const filters::Image> VLImageLowQuality::addColorNoise(const std::shared_ptr<const filters::Image>& image) {
+std::shared_ptr<const filters::Image> VLImageLowQuality::addColorNoise(
+    const std::shared_ptr<const filters::Image>& image) {
     auto generator = filters::Filter::make("CIRandomGenerator");
     if (!generator)
         return image;
@@ -113,8 +115,8 @@ std::shared_ptr<const filters::Image> VLImageLowQuality::addColorNoise(const std
     return blended ? blended : image;
 }
 
-std::shared_ptr<const filters::Image> VLImageLowQuality::gaussianBlur(const std::shared_ptr<const filters::Image>& image,
-                                                                      double radius) {
+std::shared_ptr<const filters::Image> VLImageLowQuality::gaussianBlur(
+    const std::shared_ptr<const filters::Image>& image, double radius) {
     return orNothing(tryGaussianBlur(image, radius));
 }
 

@@ -36,11 +36,13 @@ public:
 
     // The tinted noise over `image` in soft light; `image` itself when a filter or an output is
     // missing.
-    [[nodiscard]] std::shared_ptr<const filters::Image> addColorNoise(const std::shared_ptr<const filters::Image>& image);
+    [[nodiscard]] std::shared_ptr<const filters::Image> addColorNoise(
+        const std::shared_ptr<const filters::Image>& image);
 
     // `image` blurred with its edges repeated outward, cropped back to its extent; nothing when
     // the blur filter or its output is missing.
-    [[nodiscard]] std::shared_ptr<const filters::Image> gaussianBlur(const std::shared_ptr<const filters::Image>& image, double radius);
+    [[nodiscard]] std::shared_ptr<const filters::Image> gaussianBlur(const std::shared_ptr<const filters::Image>& image,
+                                                                     double radius);
 };
 
 } // namespace velmira

@@ -35,7 +35,8 @@ std::shared_ptr<video::PixelBuffer> predictWith(std::shared_ptr<video::PixelBuff
     constexpr auto error = ImageScalerError::preprocessFailure;
     return runStep(error, [&] {
         const Model model(ml::ModelConfiguration{});
-        const auto value = model.prediction(Input(std::move(buffer)), ml::PredictionOptions{}).featureValue("activation_out");
+        const auto value =
+            model.prediction(Input(std::move(buffer)), ml::PredictionOptions{}).featureValue("activation_out");
         return required(value ? value->imageBufferValue() : nullptr, error);
     });
 }

@@ -47,7 +47,7 @@ public:
     [[nodiscard]] std::shared_ptr<video::PixelBuffer> preprocessForScaling(const ui::Image& image);
     // The model's output buffer (sr_heavy for high, sr_light for low), loaded for this call only.
     [[nodiscard]] std::shared_ptr<video::PixelBuffer> predictSuperResolution(std::shared_ptr<video::PixelBuffer> buffer,
-                                                               ScalerOption option);
+                                                                             ScalerOption option);
     // The output buffer as an image of SIZE points at scale 1, stretched to fill it.
     [[nodiscard]] std::shared_ptr<ui::Image> redrawToInputSize(video::PixelBuffer& output, gfx::Size size);
 };

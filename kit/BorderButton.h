@@ -7,7 +7,9 @@ namespace velmira {
 class BorderButton : public ui::Button {
 public:
     explicit BorderButton(const gfx::Rect& frame = {}) : Button(frame) {}
-    [[nodiscard]] static std::shared_ptr<BorderButton> make(const gfx::Rect& frame = {}) { return std::make_shared<BorderButton>(frame); }
+    [[nodiscard]] static std::shared_ptr<BorderButton> make(const gfx::Rect& frame = {}) {
+        return std::make_shared<BorderButton>(frame);
+    }
 
     static const ui::ClassInfo& staticClassInfo();
     const ui::ClassInfo& classInfo() const override { return staticClassInfo(); }

@@ -8,7 +8,9 @@ namespace velmira {
 class BorderLabel : public ui::Label {
 public:
     explicit BorderLabel(const gfx::Rect& frame = {}) : Label(frame) {}
-    [[nodiscard]] static std::shared_ptr<BorderLabel> make(const gfx::Rect& frame = {}) { return std::make_shared<BorderLabel>(frame); }
+    [[nodiscard]] static std::shared_ptr<BorderLabel> make(const gfx::Rect& frame = {}) {
+        return std::make_shared<BorderLabel>(frame);
+    }
 
     static const ui::ClassInfo& staticClassInfo();
     const ui::ClassInfo& classInfo() const override { return staticClassInfo(); }

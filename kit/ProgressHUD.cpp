@@ -20,12 +20,25 @@ namespace velmira {
 namespace {
 
 constexpr std::array<std::string_view, 19> alertSymbolNames{
-    "heart.fill",        "doc.fill",       "bookmark.fill",      "moon.fill",
-    "star.fill",         "exclamationmark.triangle.fill",        "flag.fill",
-    "envelope.fill",     "questionmark.diamond.fill",            "bolt.fill",
-    "shuffle",           "eject.fill",     "creditcard.fill",    "rotate.right.fill",
-    "hand.thumbsup.fill", "hand.thumbsdown.fill",                "hand.raised.fill",
-    "cart.fill",         "magnifyingglass",
+    "heart.fill",
+    "doc.fill",
+    "bookmark.fill",
+    "moon.fill",
+    "star.fill",
+    "exclamationmark.triangle.fill",
+    "flag.fill",
+    "envelope.fill",
+    "questionmark.diamond.fill",
+    "bolt.fill",
+    "shuffle",
+    "eject.fill",
+    "creditcard.fill",
+    "rotate.right.fill",
+    "hand.thumbsup.fill",
+    "hand.thumbsdown.fill",
+    "hand.raised.fill",
+    "cart.fill",
+    "magnifyingglass",
 };
 
 // The window the display goes into: the application's first, else the key window (a window
@@ -42,7 +55,8 @@ std::shared_ptr<ui::Window> firstWindow() {
 
 // Characters as a reader counts them: code points of the UTF-8 text.
 std::size_t characterCount(const std::string& text) {
-    return std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+    return std::count_if(text.begin(), text.end(),
+                         [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
 }
 
 } // namespace
@@ -60,16 +74,13 @@ ProgressHUD& ProgressHUD::shared() {
 }
 
 ProgressHUD::ProgressHUD(const gfx::Rect& frame)
-    : View(frame),
-      colorHUD_(*gfx::Color::fromHex("3aabd2")),
+    : View(frame), colorHUD_(*gfx::Color::fromHex("3aabd2")),
       imageSuccess_(ui::SymbolImage::checkmarkImage()->withTintColor(gfx::Color::systemGreen(),
                                                                      ui::Image::RenderingMode::alwaysOriginal)),
       imageError_(ui::SymbolImage::removeImage()->withTintColor(gfx::Color::systemRed(),
                                                                 ui::Image::RenderingMode::alwaysOriginal)),
-      keyboardWillShow_(ui::keyboardWillShowNotification),
-      keyboardWillHide_(ui::keyboardWillHideNotification),
-      keyboardDidShow_(ui::keyboardDidShowNotification),
-      keyboardDidHide_(ui::keyboardDidHideNotification),
+      keyboardWillShow_(ui::keyboardWillShowNotification), keyboardWillHide_(ui::keyboardWillHideNotification),
+      keyboardDidShow_(ui::keyboardDidShowNotification), keyboardDidHide_(ui::keyboardDidHideNotification),
       orientationDidChange_(ui::deviceOrientationDidChangeNotification) {}
 
 const ui::ClassInfo& ProgressHUD::staticClassInfo() {
@@ -88,7 +99,9 @@ void ProgressHUD::dismiss() {
 }
 
 void ProgressHUD::show(Text text, bool interaction) {
-    post([text = std::move(text), interaction](ProgressHUD& hud) { hud.showUntilDismissed(text, std::nullopt, interaction); });
+    post([text = std::move(text), interaction](ProgressHUD& hud) {
+        hud.showUntilDismissed(text, std::nullopt, interaction);
+    });
 }
 
 void ProgressHUD::showAlertIcon(Text text, AlertIcon icon, bool interaction) {
@@ -142,7 +155,9 @@ void ProgressHUD::showProgress(double value, bool interaction) {
 }
 
 void ProgressHUD::showProgress(Text text, double value, bool interaction) {
-    post([text = std::move(text), value, interaction](ProgressHUD& hud) { hud.showUntilDismissed(text, value, interaction); });
+    post([text = std::move(text), value, interaction](ProgressHUD& hud) {
+        hud.showUntilDismissed(text, value, interaction);
+    });
 }
 
 // Instance steps.
@@ -203,8 +218,8 @@ void ProgressHUD::setupNotifications() {
         return;
     auto self = std::static_pointer_cast<ProgressHUD>(shared_from_this());
     auto& center = foundation::NotificationCenter::defaultCenter();
-    for (const std::string* name : {&keyboardWillShow_, &keyboardWillHide_, &keyboardDidShow_, &keyboardDidHide_,
-                                    &orientationDidChange_})
+    for (const std::string* name :
+         {&keyboardWillShow_, &keyboardWillHide_, &keyboardDidShow_, &keyboardDidHide_, &orientationDidChange_})
         center.addObserver(self, &ProgressHUD::setupPosition, *name);
 }
 
@@ -326,8 +341,8 @@ void ProgressHUD::setupSize() {
         gfx::Size measured = layout.measure({250, 250});
         width = std::max(std::ceil(measured.width) + 60, 120.0);
         height = std::ceil(measured.height) + 120;
-        labelStatus_->setFrame({(width - measured.width) / 2, (height - measured.height) / 2 + 45, measured.width,
-                                measured.height});
+        labelStatus_->setFrame(
+            {(width - measured.width) / 2, (height - measured.height) / 2 + 45, measured.width, measured.height});
     }
 
     toolbarHUD_->setBounds({0, 0, width, height});

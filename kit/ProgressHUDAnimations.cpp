@@ -16,12 +16,12 @@
 
 namespace velmira {
 
+using std::numbers::pi;
 using ui::AnimationGroup;
 using ui::BasicAnimation;
 using ui::KeyframeAnimation;
 using ui::MediaTimingFunction;
 using ui::ShapeLayer;
-using std::numbers::pi;
 
 namespace {
 
@@ -36,7 +36,9 @@ const MediaTimingFunction F3 = curve(0.4f, 0.0f, 0.2f, 1.0f);
 const MediaTimingFunction easeInEaseOut = MediaTimingFunction::named(MediaTimingFunction::Name::easeInEaseOut);
 const MediaTimingFunction linear = MediaTimingFunction::named(MediaTimingFunction::Name::linear);
 
-gfx::BezierPath circle(gfx::Point centre, double radius) { return gfx::BezierPath::arc(centre, radius, 0, 2 * pi, false); }
+gfx::BezierPath circle(gfx::Point centre, double radius) {
+    return gfx::BezierPath::arc(centre, radius, 0, 2 * pi, false);
+}
 
 std::shared_ptr<KeyframeAnimation> keyframes(std::string keyPath, std::vector<double> keyTimes,
                                              std::vector<double> values, std::vector<MediaTimingFunction> curves,

@@ -9,8 +9,10 @@ const ui::ClassInfo& VLHighlightButton::staticClassInfo() {
                                       &VLHighlightButton::setNormalBackgroundColor)
             .property<VLHighlightButton>("highlightedBackgroundColor", &VLHighlightButton::highlightedBackgroundColor,
                                          &VLHighlightButton::setHighlightedBackgroundColor)
-            .property<VLHighlightButton>("cornerRadius", &VLHighlightButton::cornerRadius, &VLHighlightButton::setCornerRadius)
-            .property<VLHighlightButton>("highlighted", &VLHighlightButton::isHighlighted, &VLHighlightButton::setHighlighted);
+            .property<VLHighlightButton>("cornerRadius", &VLHighlightButton::cornerRadius,
+                                         &VLHighlightButton::setCornerRadius)
+            .property<VLHighlightButton>("highlighted", &VLHighlightButton::isHighlighted,
+                                         &VLHighlightButton::setHighlighted);
         return c;
     }();
     return info;

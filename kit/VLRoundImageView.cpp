@@ -7,8 +7,10 @@ const ui::ClassInfo& VLRoundImageView::staticClassInfo() {
         ui::ClassInfo c("VLRoundImageView", &ImageView::staticClassInfo());
         c.property<VLRoundImageView>("round", &VLRoundImageView::round, &VLRoundImageView::setRound)
             .property<VLRoundImageView>("roundRaius", &VLRoundImageView::roundRaius, &VLRoundImageView::setRoundRaius)
-            .property<VLRoundImageView>("borderColor", &VLRoundImageView::borderColor, &VLRoundImageView::setBorderColor)
-            .property<VLRoundImageView>("borderWidth", &VLRoundImageView::borderWidth, &VLRoundImageView::setBorderWidth);
+            .property<VLRoundImageView>("borderColor", &VLRoundImageView::borderColor,
+                                        &VLRoundImageView::setBorderColor)
+            .property<VLRoundImageView>("borderWidth", &VLRoundImageView::borderWidth,
+                                        &VLRoundImageView::setBorderWidth);
         return c;
     }();
     return info;

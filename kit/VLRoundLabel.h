@@ -14,7 +14,9 @@ public:
     // From a scene file: the file's properties first, then the set-up, as every initialiser ends.
     explicit VLRoundLabel(const ui::Coder&) {}
     void initWithCoder(const ui::Coder& coder) override;
-    [[nodiscard]] static std::shared_ptr<VLRoundLabel> make(const gfx::Rect& frame = {}) { return std::make_shared<VLRoundLabel>(frame); }
+    [[nodiscard]] static std::shared_ptr<VLRoundLabel> make(const gfx::Rect& frame = {}) {
+        return std::make_shared<VLRoundLabel>(frame);
+    }
 
     static const ui::ClassInfo& staticClassInfo();
     const ui::ClassInfo& classInfo() const override { return staticClassInfo(); }

@@ -9,7 +9,9 @@ namespace velmira {
 class VLRoundUIView : public components::AnimatableView {
 public:
     explicit VLRoundUIView(const gfx::Rect& frame = {}) : AnimatableView(frame) {}
-    [[nodiscard]] static std::shared_ptr<VLRoundUIView> make(const gfx::Rect& frame = {}) { return std::make_shared<VLRoundUIView>(frame); }
+    [[nodiscard]] static std::shared_ptr<VLRoundUIView> make(const gfx::Rect& frame = {}) {
+        return std::make_shared<VLRoundUIView>(frame);
+    }
 
     static const ui::ClassInfo& staticClassInfo();
     const ui::ClassInfo& classInfo() const override { return staticClassInfo(); }

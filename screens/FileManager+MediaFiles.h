@@ -16,6 +16,7 @@ VLMediaType mediaType(const foundation::URL& url);
 // The entries of FOLDER whose kind is TYPE, in listing order; nothing when the folder cannot be
 // listed (an empty list when it can but nothing matches).
 [[nodiscard]] std::optional<std::vector<foundation::URL>> mediaFileURLs(const foundation::FileManager& fileManager,
-                                                          const foundation::URL& folder, VLMediaType type);
+                                                                        const foundation::URL& folder,
+                                                                        VLMediaType type);
 
 } // namespace velmira

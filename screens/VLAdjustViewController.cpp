@@ -34,9 +34,13 @@ void VLAdjustViewController::viewDidLoad() {
     configureView();
 }
 
-void VLAdjustViewController::valueChangedWithSender(const std::shared_ptr<ui::Object>& sender) { applyAdjustments(sender); }
+void VLAdjustViewController::valueChangedWithSender(const std::shared_ptr<ui::Object>& sender) {
+    applyAdjustments(sender);
+}
 
-void VLAdjustViewController::returnValueWithSender(const std::shared_ptr<ui::Object>& sender) { resetAdjustment(sender); }
+void VLAdjustViewController::returnValueWithSender(const std::shared_ptr<ui::Object>& sender) {
+    resetAdjustment(sender);
+}
 
 void VLAdjustViewController::doneEditing() { finishEditing(); }
 
@@ -60,8 +64,8 @@ void VLAdjustViewController::renderPreview() {
     if (!input)
         return;
     auto& configuration = VLConfiguration::shared();
-    std::vector<foundation::Number> values = {configuration.currentUnsharpIntensityValue, configuration.currentContrastValue,
-                                              configuration.currentSaturationValue};
+    std::vector<foundation::Number> values = {configuration.currentUnsharpIntensityValue,
+                                              configuration.currentContrastValue, configuration.currentSaturationValue};
     auto output = VLFilterService::shared().applyFilters(input, values);
     filters::Context context;
     auto bitmap = context.createBitmap(*output, output->extent());

@@ -22,8 +22,8 @@ const ClassInfo& VLImageCompareView::staticClassInfo() {
     return info;
 }
 
-std::shared_ptr<VLImageCompareView> VLImageCompareView::make(std::shared_ptr<Image> before, std::shared_ptr<Image> after,
-                                                             const gfx::Rect& frame) {
+std::shared_ptr<VLImageCompareView> VLImageCompareView::make(std::shared_ptr<Image> before,
+                                                             std::shared_ptr<Image> after, const gfx::Rect& frame) {
     auto view = std::make_shared<VLImageCompareView>(Token{}, std::move(before), std::move(after), frame);
     // The recognizers aim at the view, so the tree is built once the view is shared.
     view->setupViews();

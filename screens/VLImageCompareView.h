@@ -30,9 +30,11 @@ class VLImageCompareView : public ui::View, public ui::ScrollViewDelegate {
 
 public:
     // The only way to make one: builds the whole view, zoomed to fit.
-    [[nodiscard]] static std::shared_ptr<VLImageCompareView> make(std::shared_ptr<ui::Image> before, std::shared_ptr<ui::Image> after,
-                                                    const gfx::Rect& frame);
-    VLImageCompareView(Token, std::shared_ptr<ui::Image> before, std::shared_ptr<ui::Image> after, const gfx::Rect& frame);
+    [[nodiscard]] static std::shared_ptr<VLImageCompareView> make(std::shared_ptr<ui::Image> before,
+                                                                  std::shared_ptr<ui::Image> after,
+                                                                  const gfx::Rect& frame);
+    VLImageCompareView(Token, std::shared_ptr<ui::Image> before, std::shared_ptr<ui::Image> after,
+                       const gfx::Rect& frame);
     // Prints "deinit " and the view's description.
     ~VLImageCompareView() override;
 

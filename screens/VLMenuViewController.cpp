@@ -124,8 +124,8 @@ VLMenuViewController::PickerCompletion VLMenuViewController::pickerCompletion() 
 void VLMenuViewController::prepareForSegue(ui::StoryboardSegue& segue, const std::shared_ptr<ui::Object>&) {
     if (auto process = std::dynamic_pointer_cast<VLProcessViewController>(segue.destination())) {
         process->type = _selectedMunu;
-        if (_selectedMunu == VLMenu::superResolution &&
-            foundation::DeviceProfile::current().processorIndex >= heavyModelProcessorIndex)
+        if (_selectedMunu == VLMenu::superResolution
+            && foundation::DeviceProfile::current().processorIndex >= heavyModelProcessorIndex)
             process->scalerOption = ScalerOption::high;
         process->sourceImage = _selectedImage;
         process->_croppedImage = _selectedImage;

@@ -69,9 +69,10 @@ void VLPhotoPicker::checkAuthorizationAndPresent(std::function<void(bool granted
     case AuthorizationStatus::restricted:
     case AuthorizationStatus::denied: {
         using foundation::localized;
-        auto alert = ui::AlertController::make(localized("Allow access to your photos"),
-                                               localized("You didn't give access to Photos, Would you like to access now?"),
-                                               ui::AlertController::Style::alert);
+        auto alert = ui::AlertController::make(
+            localized("Allow access to your photos"),
+            localized("You didn't give access to Photos, Would you like to access now?"),
+            ui::AlertController::Style::alert);
         alert->addAction(ui::AlertAction::make(localized("Not Now"), ui::AlertAction::Style::cancel));
         auto weak = weakSelf();
         alert->addAction(ui::AlertAction::make(localized("Open Settings"), ui::AlertAction::Style::defaultStyle,
@@ -84,9 +85,7 @@ void VLPhotoPicker::checkAuthorizationAndPresent(std::function<void(bool granted
         return;
     }
     case AuthorizationStatus::authorized:
-    case AuthorizationStatus::limited:
-        foundation::mainQueue().async([continuation] { continuation(true); });
-        return;
+    case AuthorizationStatus::limited: foundation::mainQueue().async([continuation] { continuation(true); }); return;
     case AuthorizationStatus::notDetermined:
         library.requestAuthorization(AccessLevel::readWrite, [continuation](AuthorizationStatus answer) {
             // Limited access is what the user chose to give: the picker opens for it as well.
@@ -127,7 +126,8 @@ const std::shared_ptr<photos::ImagePickerController>& VLPhotoPicker::imagePicker
     return imagePickerController_;
 }
 
-void VLPhotoPicker::pickerDidFinishPicking(photos::PickerViewController& picker, std::vector<photos::PickerResult> results) {
+void VLPhotoPicker::pickerDidFinishPicking(photos::PickerViewController& picker,
+                                           std::vector<photos::PickerResult> results) {
     picker.dismiss(true);
     auto weak = weakSelf();
     for (auto& result : results) {

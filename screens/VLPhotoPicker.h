@@ -47,7 +47,8 @@ public:
     std::weak_ptr<VLPhotoPickerDelegate> delegate;
 
     // The system pickers' answers.
-    void pickerDidFinishPicking(photos::PickerViewController& picker, std::vector<photos::PickerResult> results) override;
+    void pickerDidFinishPicking(photos::PickerViewController& picker,
+                                std::vector<photos::PickerResult> results) override;
     void imagePickerControllerDidFinishPickingMediaWithInfo(photos::ImagePickerController& picker,
                                                             const Info& info) override;
 
@@ -67,9 +68,7 @@ private:
     void presentImagePicker(SourceType sourceType);
     void deliverImage(const std::shared_ptr<ui::Image>& image);
     void deliverVideo(const std::optional<foundation::URL>& url);
-    std::weak_ptr<VLPhotoPicker> weakSelf() {
-        return std::static_pointer_cast<VLPhotoPicker>(shared_from_this());
-    }
+    std::weak_ptr<VLPhotoPicker> weakSelf() { return std::static_pointer_cast<VLPhotoPicker>(shared_from_this()); }
 
     std::shared_ptr<ui::ViewController> presentingViewController_;
     Completion completionHandler_;

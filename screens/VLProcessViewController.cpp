@@ -41,8 +41,9 @@ void VLProcessViewController::viewDidLoad() {
     ViewController::viewDidLoad();
     titleLabel->setText(foundation::localized(toolTitle(type)));
     imageView->setImage(sourceImage);
-    optionSegmentedControl->setSegments(components::SegmentedControl::textSegments(
-        {foundation::localized("Low"), foundation::localized("High")}, 1, gfx::Color::lightGray(), gfx::Color::white()));
+    optionSegmentedControl->setSegments(
+        components::SegmentedControl::textSegments({foundation::localized("Low"), foundation::localized("High")}, 1,
+                                                   gfx::Color::lightGray(), gfx::Color::white()));
     optionSegmentedControl->setSelectedIndex(static_cast<int>(scalerOption));
     if (scalerOption == ScalerOption::low)
         controlBarHeightConstraint->setConstant(0);
@@ -89,9 +90,10 @@ void VLProcessViewController::showAdjustTipIfNeeded() {
     components::TooltipPreferences::global() = preferences;
 
     std::string text = foundation::localized("If the image quality enhancement is too strong, select Low and try it.");
-    auto tip = components::TooltipView::make(text, components::TooltipPreferences::global(),
-                                             std::static_pointer_cast<components::TooltipDelegate>(
-                                                 std::static_pointer_cast<VLProcessViewController>(shared_from_this())));
+    auto tip = components::TooltipView::make(
+        text, components::TooltipPreferences::global(),
+        std::static_pointer_cast<components::TooltipDelegate>(
+            std::static_pointer_cast<VLProcessViewController>(shared_from_this())));
     tip->show(true, anchor, view());
     anchor->removeFromSuperview();
     defaults.setBool("WatchedAdjustTip", true);
@@ -150,12 +152,8 @@ void VLProcessViewController::startProcessing(const std::shared_ptr<ui::Object>&
     case VLMenu::superResolution:
         std::make_shared<VLImageScaler>()->scaleImage(_croppedImage, scalerOption, completion);
         break;
-    case VLMenu::colorize:
-        std::make_shared<VLImageColorizer>()->colorizeImage(_croppedImage, completion);
-        break;
-    case VLMenu::lowerResolution:
-        std::make_shared<VLImageLowQuality>()->degradeImage(_croppedImage, completion);
-        break;
+    case VLMenu::colorize: std::make_shared<VLImageColorizer>()->colorizeImage(_croppedImage, completion); break;
+    case VLMenu::lowerResolution: std::make_shared<VLImageLowQuality>()->degradeImage(_croppedImage, completion); break;
     }
 }
 

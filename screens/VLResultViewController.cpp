@@ -38,7 +38,8 @@ void savePhotoLibraryChange(std::function<void()> change, SaveCompletion complet
 } // namespace
 
 void saveImageToPhotoLibrary(std::shared_ptr<ui::Image> image, SaveCompletion completion) {
-    savePhotoLibraryChange([image] { photos::AssetCreationRequest::creationRequestForAsset(image); }, std::move(completion));
+    savePhotoLibraryChange([image] { photos::AssetCreationRequest::creationRequestForAsset(image); },
+                           std::move(completion));
 }
 
 void saveVideoToPhotoLibrary(const foundation::URL& fileURL, SaveCompletion completion) {

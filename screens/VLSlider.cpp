@@ -90,8 +90,8 @@ void VLSlider::configure() {
         thumb->layer()->setBorderWidth(1);
         thumb->layer()->setBorderColor(color_);
         auto image = renderedImage(*thumb);
-        for (unsigned state : {ui::normal, ui::highlighted, ui::application, ui::disabled, ui::focused, ui::reserved,
-                               ui::selected})
+        for (unsigned state :
+             {ui::normal, ui::highlighted, ui::application, ui::disabled, ui::focused, ui::reserved, ui::selected})
             setThumbImage(image, state);
         thumbDiameter_ = d;
         thumbColor_ = color_;

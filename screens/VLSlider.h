@@ -20,7 +20,9 @@ class VLSlider : public ui::Slider {
 public:
     explicit VLSlider(const gfx::Rect& frame = {});
     explicit VLSlider(const ui::Coder&) : VLSlider(gfx::Rect{}) {}
-    [[nodiscard]] static std::shared_ptr<VLSlider> make(const gfx::Rect& frame = {}) { return std::make_shared<VLSlider>(frame); }
+    [[nodiscard]] static std::shared_ptr<VLSlider> make(const gfx::Rect& frame = {}) {
+        return std::make_shared<VLSlider>(frame);
+    }
 
     static const ui::ClassInfo& staticClassInfo();
     const ui::ClassInfo& classInfo() const override { return staticClassInfo(); }

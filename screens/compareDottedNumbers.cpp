@@ -37,7 +37,8 @@ ComparisonResult naturalCompare(std::string_view a, std::string_view b) {
             runA.remove_prefix(std::min(runA.find_first_not_of('0'), runA.size()));
             runB.remove_prefix(std::min(runB.find_first_not_of('0'), runB.size()));
             if (runA.size() != runB.size())
-                return runA.size() < runB.size() ? ComparisonResult::orderedAscending : ComparisonResult::orderedDescending;
+                return runA.size() < runB.size() ? ComparisonResult::orderedAscending
+                                                 : ComparisonResult::orderedDescending;
             if (const int order = runA.compare(runB); order != 0)
                 return order < 0 ? ComparisonResult::orderedAscending : ComparisonResult::orderedDescending;
             i = endA;

@@ -38,15 +38,19 @@ void AnimatableView::animate(std::function<void(bool)> completion) {
     } else if (animation_ == "slideDown") {
         start = finalTransform.concatenating(gfx::AffineTransform::translation(0, -b.height()));
     } else {
-        ui::View::animate(0, [] {}, std::move(completion));
+        ui::View::animate(
+            0, [] {}, std::move(completion));
         return;
     }
     setTransform(start);
     setAlpha(startAlpha);
-    ui::View::animate(duration_, delay_, ui::animationCurveEaseOut, [&] {
-        setTransform(finalTransform);
-        setAlpha(finalAlpha);
-    }, std::move(completion));
+    ui::View::animate(
+        duration_, delay_, ui::animationCurveEaseOut,
+        [&] {
+            setTransform(finalTransform);
+            setAlpha(finalAlpha);
+        },
+        std::move(completion));
 }
 
 void AnimatableView::didMoveToSuperview() {

@@ -64,9 +64,11 @@ std::shared_ptr<ui::Image> CropViewController::crop(const std::shared_ptr<ui::Im
     const double scale = image->scale();
     const gfx::Rect rect = state.cropRect;
     bool opaque = image->bitmap() && !image->bitmap()->layout().hasAlpha();
-    return ui::ImageCanvas::render({rect.width() / scale, rect.height() / scale}, opaque, scale, [&](gfx::BitmapContext&) {
-        image->draw(gfx::Rect{-rect.minX() / scale, -rect.minY() / scale, image->size().width, image->size().height});
-    });
+    return ui::ImageCanvas::render({rect.width() / scale, rect.height() / scale}, opaque, scale,
+                                   [&](gfx::BitmapContext&) {
+                                       image->draw(gfx::Rect{-rect.minX() / scale, -rect.minY() / scale,
+                                                             image->size().width, image->size().height});
+                                   });
 }
 
 void CropViewController::loadView() {
@@ -117,11 +119,14 @@ void CropViewController::loadView() {
         auto b = ui::Button::make({}, ui::Button::ButtonType::custom);
         b->setTitle(title);
         b->setTitleColor(emphasised ? gfx::Color::rgb(255, 204, 0) : gfx::Color::white());
-        b->titleLabel()->setFont(gfx::Font::systemFont(17, emphasised ? gfx::FontWeight::semibold : gfx::FontWeight::regular));
-        b->addAction([weak, action](ui::Control&) {
-            if (auto self = weak.lock())
-                ((*self).*action)();
-        }, ui::touchUpInside);
+        b->titleLabel()->setFont(
+            gfx::Font::systemFont(17, emphasised ? gfx::FontWeight::semibold : gfx::FontWeight::regular));
+        b->addAction(
+            [weak, action](ui::Control&) {
+                if (auto self = weak.lock())
+                    ((*self).*action)();
+            },
+            ui::touchUpInside);
         root->addSubview(b);
         return b;
     };
@@ -159,7 +164,8 @@ gfx::Point CropViewController::imageOrigin() const {
 gfx::Rect CropViewController::toScreen(const gfx::Rect& imageRect) const {
     double s = displayScale();
     gfx::Point origin = imageOrigin();
-    return {origin.x + imageRect.minX() * s, origin.y + imageRect.minY() * s, imageRect.width() * s, imageRect.height() * s};
+    return {origin.x + imageRect.minX() * s, origin.y + imageRect.minY() * s, imageRect.width() * s,
+            imageRect.height() * s};
 }
 
 gfx::Rect CropViewController::cropFrame() const {
@@ -170,7 +176,8 @@ void CropViewController::clampFocus() {
     gfx::Size pixels = pixelSize();
     double s = displayScale();
     double halfWidth = area_.width() / (2 * s), halfHeight = area_.height() / (2 * s);
-    focus_.x = pixels.width > 2 * halfWidth ? std::clamp(focus_.x, halfWidth, pixels.width - halfWidth) : pixels.width / 2;
+    focus_.x = pixels.width > 2 * halfWidth ? std::clamp(focus_.x, halfWidth, pixels.width - halfWidth)
+                                            : pixels.width / 2;
     focus_.y = pixels.height > 2 * halfHeight ? std::clamp(focus_.y, halfHeight, pixels.height - halfHeight)
                                               : pixels.height / 2;
 }

@@ -37,14 +37,14 @@ class CropViewController : public ui::ViewController {
 public:
     static constexpr double toolbarHeight = 64;
     static constexpr double margin = 20;
-    static constexpr double handleReach = 24;  // how near a corner or edge a drag must start
-    static constexpr double minimumSide = 44;  // points on screen
+    static constexpr double handleReach = 24; // how near a corner or edge a drag must start
+    static constexpr double minimumSide = 44; // points on screen
     static constexpr double maximumZoom = 8;
 
     CropViewController(std::shared_ptr<ui::Image> image, std::optional<CropState> initialState, bool circular);
     [[nodiscard]] static std::shared_ptr<CropViewController> make(std::shared_ptr<ui::Image> image,
-                                                    std::optional<CropState> initialState = std::nullopt,
-                                                    bool circular = false) {
+                                                                  std::optional<CropState> initialState = std::nullopt,
+                                                                  bool circular = false) {
         return std::make_shared<CropViewController>(std::move(image), std::move(initialState), circular);
     }
 
@@ -87,10 +87,10 @@ private:
     std::shared_ptr<ui::Image> image_;
     bool circular_;
     std::weak_ptr<CropViewControllerDelegate> delegate_;
-    gfx::Rect crop_;       // image pixels
+    gfx::Rect crop_; // image pixels
     double zoom_ = 1;
-    gfx::Point focus_;     // image pixel at the middle of the area
-    gfx::Rect area_;       // where the image is shown, root coordinates
+    gfx::Point focus_; // image pixel at the middle of the area
+    gfx::Rect area_;   // where the image is shown, root coordinates
 
     Grip grip_ = Grip::none;
     gfx::Rect cropAtStart_;

@@ -9,7 +9,8 @@
 namespace components {
 
 const ui::EnumNames<LoadingButton::IndicatorStyle>& LoadingButton::indicatorStyleNames() {
-    static const ui::EnumNames<IndicatorStyle> names{{IndicatorStyle::spinner, "spinner"}, {IndicatorStyle::arc, "arc"}};
+    static const ui::EnumNames<IndicatorStyle> names{{IndicatorStyle::spinner, "spinner"},
+                                                     {IndicatorStyle::arc, "arc"}};
     return names;
 }
 

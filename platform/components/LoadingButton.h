@@ -17,7 +17,9 @@ public:
     static constexpr double arcTurnDuration = 1.0;
 
     explicit LoadingButton(const gfx::Rect& frame = {});
-    [[nodiscard]] static std::shared_ptr<LoadingButton> make(const gfx::Rect& frame = {}) { return std::make_shared<LoadingButton>(frame); }
+    [[nodiscard]] static std::shared_ptr<LoadingButton> make(const gfx::Rect& frame = {}) {
+        return std::make_shared<LoadingButton>(frame);
+    }
 
     static const ui::ClassInfo& staticClassInfo();
     const ui::ClassInfo& classInfo() const override { return staticClassInfo(); }

@@ -11,7 +11,8 @@ const ui::ClassInfo& SegmentedControl::staticClassInfo() {
                                      [](SegmentedControl& s, int index) { s.setSelectedIndex(index); })
             .property<SegmentedControl>("indicatorColor", &SegmentedControl::indicatorColor,
                                         &SegmentedControl::setIndicatorColor)
-            .property<SegmentedControl>("cornerRadius", &SegmentedControl::cornerRadius, &SegmentedControl::setCornerRadius);
+            .property<SegmentedControl>("cornerRadius", &SegmentedControl::cornerRadius,
+                                        &SegmentedControl::setCornerRadius);
         return c;
     }();
     return info;

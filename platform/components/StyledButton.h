@@ -12,7 +12,9 @@ public:
     static constexpr double disabledAlpha = 0.4;
 
     explicit StyledButton(const gfx::Rect& frame = {});
-    [[nodiscard]] static std::shared_ptr<StyledButton> make(const gfx::Rect& frame = {}) { return std::make_shared<StyledButton>(frame); }
+    [[nodiscard]] static std::shared_ptr<StyledButton> make(const gfx::Rect& frame = {}) {
+        return std::make_shared<StyledButton>(frame);
+    }
 
     static const ui::ClassInfo& staticClassInfo();
     const ui::ClassInfo& classInfo() const override { return staticClassInfo(); }

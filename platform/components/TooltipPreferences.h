@@ -32,11 +32,11 @@ struct TooltipPreferences {
         void setFont(std::string_view name, double size) { font = gfx::Font::namedOrSystem(name, size); }
     };
     struct Positioning {
-        double bubbleInset = 8;     // the least distance from the superview's edges
+        double bubbleInset = 8; // the least distance from the superview's edges
         double textHorizontalInset = 12;
         double textVerticalInset = 10;
-        double maxWidth = 240;      // of the text
-        double anchorDistance = 2;  // between the arrow's tip and the anchor
+        double maxWidth = 240;     // of the text
+        double anchorDistance = 2; // between the arrow's tip and the anchor
     };
     struct Animating {
         double showDuration = 0.4;

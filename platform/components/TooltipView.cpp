@@ -86,12 +86,14 @@ std::shared_ptr<TooltipView> TooltipView::make(std::string text, const TooltipPr
     return view;
 }
 
-void TooltipView::show(bool animated, const std::shared_ptr<ui::View>& anchor, const std::shared_ptr<ui::View>& superview) {
+void TooltipView::show(bool animated, const std::shared_ptr<ui::View>& anchor,
+                       const std::shared_ptr<ui::View>& superview) {
     if (!superview)
         return;
     gfx::Rect anchorFrame = anchor ? anchor->convert(anchor->bounds(), superview.get()) : superview->bounds();
     superview->addSubview(std::static_pointer_cast<View>(shared_from_this()));
-    place(anchorFrame, superview->bounds().insetBy(preferences_.positioning.bubbleInset, preferences_.positioning.bubbleInset));
+    place(anchorFrame,
+          superview->bounds().insetBy(preferences_.positioning.bubbleInset, preferences_.positioning.bubbleInset));
     if (!animated)
         return;
     const auto& animating = preferences_.animating;
@@ -135,7 +137,9 @@ void TooltipView::place(const gfx::Rect& anchor, const gfx::Rect& area) {
 
     const bool vertical = arrowPosition_ == ArrowPosition::top || arrowPosition_ == ArrowPosition::bottom;
     const gfx::Size size = vertical ? gfx::Size{w, h + arrow} : gfx::Size{w + arrow, h};
-    auto clampTo = [](double value, double low, double high) { return high < low ? low : std::clamp(value, low, high); };
+    auto clampTo = [](double value, double low, double high) {
+        return high < low ? low : std::clamp(value, low, high);
+    };
     gfx::Point origin;
     switch (arrowPosition_) {
     case ArrowPosition::bottom:
@@ -204,10 +208,13 @@ void TooltipView::dismiss(bool animated) {
         return;
     }
     const auto& animating = preferences_.animating;
-    View::animate(animating.dismissDuration, [&] {
-        setAlpha(animating.dismissFinalAlpha);
-        setTransform(gfx::AffineTransform::scale(animating.dismissFinalScale, animating.dismissFinalScale));
-    }, finish);
+    View::animate(
+        animating.dismissDuration,
+        [&] {
+            setAlpha(animating.dismissFinalAlpha);
+            setTransform(gfx::AffineTransform::scale(animating.dismissFinalScale, animating.dismissFinalScale));
+        },
+        finish);
 }
 
 } // namespace components

@@ -33,9 +33,9 @@ public:
     using ArrowPosition = TooltipPreferences::ArrowPosition;
 
     TooltipView(std::string text, TooltipPreferences preferences, std::weak_ptr<TooltipDelegate> delegate);
-    [[nodiscard]] static std::shared_ptr<TooltipView> make(std::string text,
-                                             const TooltipPreferences& preferences = TooltipPreferences::global(),
-                                             std::weak_ptr<TooltipDelegate> delegate = {});
+    [[nodiscard]] static std::shared_ptr<TooltipView> make(
+        std::string text, const TooltipPreferences& preferences = TooltipPreferences::global(),
+        std::weak_ptr<TooltipDelegate> delegate = {});
 
     const std::string& text() const { return text_; }
     const TooltipPreferences& preferences() const { return preferences_; }

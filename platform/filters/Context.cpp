@@ -83,9 +83,7 @@ std::shared_ptr<std::uint8_t> allocatePixels(std::size_t bytes) {
 // comparisons are those of std::max and std::min, so every byte is what toByte gives one by one.
 FILTERS_PIXEL_LOOP
 void writeRow(const float* __restrict in, std::uint8_t* __restrict out, int width) {
-    auto toByte = [](float v, float limit) {
-        return std::uint8_t(std::min(std::max(v, 0.0f), limit) * 255.0f + 0.5f);
-    };
+    auto toByte = [](float v, float limit) { return std::uint8_t(std::min(std::max(v, 0.0f), limit) * 255.0f + 0.5f); };
     typedef float Floats __attribute__((vector_size(32)));
     typedef int Ints __attribute__((vector_size(32)));
     typedef std::uint8_t Bytes __attribute__((vector_size(32)));
@@ -167,7 +165,8 @@ std::optional<Pixels> Context::renderPixels(const Image& image, const gfx::Rect&
 
 std::shared_ptr<const gfx::Bitmap> Context::createBitmap(const Image& image, const gfx::Rect& rect) const {
     Region region = Region::covering(rect);
-    if (!renderable(rect, region) || region.width > gfx::Bitmap::maxDimension || region.height > gfx::Bitmap::maxDimension)
+    if (!renderable(rect, region) || region.width > gfx::Bitmap::maxDimension
+        || region.height > gfx::Bitmap::maxDimension)
         return nullptr;
     const std::size_t bytesPerRow = std::size_t(4) * region.width;
     std::shared_ptr<std::uint8_t> storage = allocatePixels(bytesPerRow * region.height);

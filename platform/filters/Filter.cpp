@@ -37,7 +37,8 @@ std::shared_ptr<Filter> Filter::make(std::string_view name) {
     return filter;
 }
 
-std::shared_ptr<Filter> Filter::make(std::string_view name, const std::vector<std::pair<std::string_view, Value>>& values) {
+std::shared_ptr<Filter> Filter::make(std::string_view name,
+                                     const std::vector<std::pair<std::string_view, Value>>& values) {
     auto filter = make(name);
     if (filter)
         for (const auto& [key, value] : values)

@@ -25,7 +25,8 @@ public:
     // that name (or a test has made it unavailable).
     [[nodiscard]] static std::shared_ptr<Filter> make(std::string_view name);
     // The same, then each of `values` set as by setValue.
-    [[nodiscard]] static std::shared_ptr<Filter> make(std::string_view name, const std::vector<std::pair<std::string_view, Value>>& values);
+    [[nodiscard]] static std::shared_ptr<Filter> make(std::string_view name,
+                                                      const std::vector<std::pair<std::string_view, Value>>& values);
 
     const std::string& name() const;
     std::vector<std::string> inputKeys() const;

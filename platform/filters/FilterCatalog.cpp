@@ -34,25 +34,24 @@ std::vector<FilterDefinition> makeDefinitions() {
 
     // Four independent uniform values in 0..1 per pixel, the same for a position every time;
     // no bounds (see nodes::RandomSource).
-    all.push_back({"CIRandomGenerator", {}, [](const FilterValues&) {
-                       return wrap(std::make_shared<nodes::RandomSource>());
-                   }});
+    all.push_back(
+        {"CIRandomGenerator", {}, [](const FilterValues&) { return wrap(std::make_shared<nodes::RandomSource>()); }});
 
     // Each output component is the dot product of its vector with the straight input (r, g, b, a),
     // plus its bias component (see nodes::ColorMatrix). Defaults: the identity, no bias.
-    all.push_back({"CIColorMatrix",
-                   {image(kCIInputImageKey), vector("inputRVector", {1, 0, 0, 0}), vector("inputGVector", {0, 1, 0, 0}),
-                    vector("inputBVector", {0, 0, 1, 0}), vector("inputAVector", {0, 0, 0, 1}),
-                    vector("inputBiasVector", {0, 0, 0, 0})},
-                   [](const FilterValues& v) -> std::shared_ptr<const Image> {
-                       auto input = v.image(kCIInputImageKey);
-                       if (!input)
-                           return nullptr;
-                       std::array<nodes::ColorMatrix::Row, 4> rows{
-                           row(v.vector("inputRVector")), row(v.vector("inputGVector")),
-                           row(v.vector("inputBVector")), row(v.vector("inputAVector"))};
-                       return wrap(std::make_shared<nodes::ColorMatrix>(input->node(), rows, row(v.vector("inputBiasVector"))));
-                   }});
+    all.push_back(
+        {"CIColorMatrix",
+         {image(kCIInputImageKey), vector("inputRVector", {1, 0, 0, 0}), vector("inputGVector", {0, 1, 0, 0}),
+          vector("inputBVector", {0, 0, 1, 0}), vector("inputAVector", {0, 0, 0, 1}),
+          vector("inputBiasVector", {0, 0, 0, 0})},
+         [](const FilterValues& v) -> std::shared_ptr<const Image> {
+             auto input = v.image(kCIInputImageKey);
+             if (!input)
+                 return nullptr;
+             std::array<nodes::ColorMatrix::Row, 4> rows{row(v.vector("inputRVector")), row(v.vector("inputGVector")),
+                                                         row(v.vector("inputBVector")), row(v.vector("inputAVector"))};
+             return wrap(std::make_shared<nodes::ColorMatrix>(input->node(), rows, row(v.vector("inputBiasVector"))));
+         }});
 
     // The input image (foreground) over the background image in soft light: lighter where the
     // foreground is brighter than mid-grey, darker where it is darker (see nodes::SoftLightBlend).
@@ -67,7 +66,8 @@ std::vector<FilterDefinition> makeDefinitions() {
 
     // A Gaussian blur whose standard deviation is the radius (default 10); transparent pixels
     // around the input blur in, and the extent grows by 3 radii (see nodes::GaussianBlur).
-    all.push_back({"CIGaussianBlur", {image(kCIInputImageKey), number(kCIInputRadiusKey, 10)},
+    all.push_back({"CIGaussianBlur",
+                   {image(kCIInputImageKey), number(kCIInputRadiusKey, 10)},
                    [](const FilterValues& v) -> std::shared_ptr<const Image> {
                        auto input = v.image(kCIInputImageKey);
                        if (!input)
@@ -89,7 +89,8 @@ std::vector<FilterDefinition> makeDefinitions() {
                        auto intensity = float(v.number(kCIInputIntensityKey));
                        if (input->isInfinite())
                            return wrap(std::make_shared<nodes::UnsharpMask>(input->node(), radius, intensity));
-                       auto sharpened = std::make_shared<nodes::UnsharpMask>(input->clampedToExtent()->node(), radius, intensity);
+                       auto sharpened = std::make_shared<nodes::UnsharpMask>(input->clampedToExtent()->node(), radius,
+                                                                             intensity);
                        return wrap(std::make_shared<nodes::Crop>(sharpened, input->extent()));
                    }});
 
@@ -103,8 +104,8 @@ std::vector<FilterDefinition> makeDefinitions() {
                        if (!input)
                            return nullptr;
                        return wrap(std::make_shared<nodes::ColorControls>(
-                           input->node(), float(v.number(kCIInputSaturationKey)), float(v.number(kCIInputBrightnessKey)),
-                           float(v.number(kCIInputContrastKey))));
+                           input->node(), float(v.number(kCIInputSaturationKey)),
+                           float(v.number(kCIInputBrightnessKey)), float(v.number(kCIInputContrastKey))));
                    }});
     return all;
 }

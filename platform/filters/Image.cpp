@@ -8,7 +8,8 @@
 
 namespace filters {
 
-Image::Image(NodePtr node, std::shared_ptr<const gfx::Bitmap> bitmap) : node_(std::move(node)), bitmap_(std::move(bitmap)) {}
+Image::Image(NodePtr node, std::shared_ptr<const gfx::Bitmap> bitmap)
+    : node_(std::move(node)), bitmap_(std::move(bitmap)) {}
 
 std::shared_ptr<const Image> Image::withPixels(Pixels pixels) {
     return std::make_shared<Image>(std::make_shared<nodes::PixelsSource>(std::move(pixels)));

@@ -8,8 +8,7 @@ namespace filters {
 Pixels::Pixels(int width, int height) : Pixels(width, height, Pixel{}) {}
 
 Pixels::Pixels(int width, int height, Pixel fill)
-    : width_(std::max(width, 0)), height_(std::max(height, 0)),
-      data_(std::size_t(4) * width_ * height_) {
+    : width_(std::max(width, 0)), height_(std::max(height, 0)), data_(std::size_t(4) * width_ * height_) {
     for (std::size_t i = 0; i < data_.size(); i += 4)
         data_[i] = fill.r, data_[i + 1] = fill.g, data_[i + 2] = fill.b, data_[i + 3] = fill.a;
 }

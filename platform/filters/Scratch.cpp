@@ -6,8 +6,8 @@
 namespace filters {
 
 namespace {
-constexpr std::size_t kAlignFloats = 16;           // 64 bytes
-constexpr std::size_t kMinChunkFloats = 1 << 20;   // 4 MiB
+constexpr std::size_t kAlignFloats = 16;         // 64 bytes
+constexpr std::size_t kMinChunkFloats = 1 << 20; // 4 MiB
 std::size_t roundUp(std::size_t n) { return (n + kAlignFloats - 1) / kAlignFloats * kAlignFloats; }
 } // namespace
 

@@ -22,7 +22,8 @@ public:
 
     // The path of resource NAME.EXTENSION (searched at the top and under models/, images/ and
     // scenes/), or nothing when the bundle has no such file or folder.
-    [[nodiscard]] std::optional<std::filesystem::path> path(const std::string& name, const std::string& extension) const;
+    [[nodiscard]] std::optional<std::filesystem::path> path(const std::string& name,
+                                                            const std::string& extension) const;
 
 private:
     Bundle();

@@ -11,6 +11,7 @@ namespace foundation {
 // The first line of ARGUMENTS[0]'s output (searched on PATH), without its newline; nothing when
 // the program is missing, fails, prints nothing or is still running after TIMEOUTSECONDS (it is
 // then ended).
-[[nodiscard]] std::optional<std::string> commandOutputLine(const std::vector<std::string>& arguments, double timeoutSeconds = 2);
+[[nodiscard]] std::optional<std::string> commandOutputLine(const std::vector<std::string>& arguments,
+                                                           double timeoutSeconds = 2);
 
 } // namespace foundation

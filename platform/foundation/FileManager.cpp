@@ -24,7 +24,9 @@ bool fail(std::error_code* error, std::error_code code) {
         *error = code;
     return false;
 }
-bool fail(std::error_code* error, int errnoValue) { return fail(error, std::error_code(errnoValue, std::generic_category())); }
+bool fail(std::error_code* error, int errnoValue) {
+    return fail(error, std::error_code(errnoValue, std::generic_category()));
+}
 
 class FileErrorCategory : public std::error_category {
 public:
@@ -69,7 +71,8 @@ std::optional<std::vector<URL>> FileManager::contentsOfDirectory(const URL& fold
     std::vector<std::pair<std::string, bool>> names;
     for (const auto& entry : entries) {
         std::error_code typeError;
-        names.emplace_back(entry.path().filename().string(), entry.is_directory(typeError) && !entry.is_symlink(typeError));
+        names.emplace_back(entry.path().filename().string(),
+                           entry.is_directory(typeError) && !entry.is_symlink(typeError));
     }
     std::sort(names.begin(), names.end());
     std::vector<URL> urls;
@@ -90,7 +93,7 @@ bool FileManager::fileExists(const fs::path& path, bool* isDirectory) const {
 }
 
 std::optional<std::string> FileManager::contentsOfRegularFile(const fs::path& path, std::uint64_t maxBytes,
-                                                             std::error_code* error) const {
+                                                              std::error_code* error) const {
     maxBytes = std::min<std::uint64_t>(maxBytes, std::numeric_limits<size_t>::max() / 2);
     // Looked at before opening, since opening a device may already do something; and again
     // after, through the descriptor, in case the path was swapped in between. Not blocking, so
@@ -140,7 +143,8 @@ bool FileManager::copyItem(const URL& source, const URL& destination, std::error
     std::error_code code;
     if (fs::exists(fs::symlink_status(destination.filePath(), code)))
         return fail(error, EEXIST);
-    fs::copy(source.filePath(), destination.filePath(), fs::copy_options::recursive | fs::copy_options::copy_symlinks, code);
+    fs::copy(source.filePath(), destination.filePath(), fs::copy_options::recursive | fs::copy_options::copy_symlinks,
+             code);
     return code ? fail(error, code) : true;
 }
 

@@ -27,7 +27,8 @@ public:
 
     // The entries of FOLDER as URLs, hidden ones included ("." and ".." are not entries),
     // sorted by name; a folder's URL ends in '/'. Nothing when the folder cannot be listed.
-    [[nodiscard]] std::optional<std::vector<URL>> contentsOfDirectory(const URL& folder, std::error_code* error = nullptr) const;
+    [[nodiscard]] std::optional<std::vector<URL>> contentsOfDirectory(const URL& folder,
+                                                                      std::error_code* error = nullptr) const;
 
     bool fileExists(const std::filesystem::path& path, bool* isDirectory = nullptr) const;
 
@@ -36,8 +37,9 @@ public:
     // pipe or a device is FileError::notRegularFile, and a file larger than the limit, or one that
     // grows past it while it is read, is std::errc::file_too_large. Every file the program reads
     // from outside (photos, settings, scene files, model files) comes in this way.
-    [[nodiscard]] std::optional<std::string> contentsOfRegularFile(const std::filesystem::path& path, std::uint64_t maxBytes,
-                                                     std::error_code* error = nullptr) const;
+    [[nodiscard]] std::optional<std::string> contentsOfRegularFile(const std::filesystem::path& path,
+                                                                   std::uint64_t maxBytes,
+                                                                   std::error_code* error = nullptr) const;
 
     // Copies a file or a folder with its contents; fails when DESTINATION exists already.
     bool copyItem(const URL& source, const URL& destination, std::error_code* error = nullptr) const;

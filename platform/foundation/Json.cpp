@@ -42,8 +42,9 @@ private:
     }
 
     void skipSpace() {
-        while (position_ < text_.size() &&
-               (text_[position_] == ' ' || text_[position_] == '\t' || text_[position_] == '\n' || text_[position_] == '\r'))
+        while (position_ < text_.size()
+               && (text_[position_] == ' ' || text_[position_] == '\t' || text_[position_] == '\n'
+                   || text_[position_] == '\r'))
             ++position_;
     }
 
@@ -251,8 +252,7 @@ private:
                 appendUtf8(out, code);
                 break;
             }
-            default:
-                return fault(std::string("unknown escape \\") + escape), false;
+            default: return fault(std::string("unknown escape \\") + escape), false;
             }
         }
     }
@@ -386,7 +386,7 @@ std::optional<size_t> endOfValue(std::string_view text, size_t position) {
 std::optional<Json> Json::parse(std::string_view text, std::string* error) { return Parser(text).document(error); }
 
 std::optional<std::vector<std::pair<std::string, std::string_view>>> Json::memberTexts(std::string_view text,
-                                                                                    std::string* error) {
+                                                                                       std::string* error) {
     auto fault = [&]() -> std::optional<std::vector<std::pair<std::string, std::string_view>>> {
         std::string problem;
         if (parse(text, &problem))

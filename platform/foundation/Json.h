@@ -37,8 +37,8 @@ public:
     // unparsed: a string, a list or object (brackets matched outside strings), or a bare word or
     // number. A reader can then take a value it cannot use (1e400, NaN) as a fault of that key
     // alone. Nothing, with the parser's message, when TEXT is no such object.
-    [[nodiscard]] static std::optional<std::vector<std::pair<std::string, std::string_view>>> memberTexts(std::string_view text,
-                                                                                         std::string* error = nullptr);
+    [[nodiscard]] static std::optional<std::vector<std::pair<std::string, std::string_view>>> memberTexts(
+        std::string_view text, std::string* error = nullptr);
     // Compact, or with PRETTY one member or element per line, indented by two spaces. A number
     // that JSON cannot hold (infinite, not a number) is written as null.
     std::string serialized(bool pretty = false) const;

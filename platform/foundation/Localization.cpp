@@ -28,7 +28,8 @@ State& state() {
 
 const MessageCatalog* catalogue(State& s, const std::string& language) {
     // Keyed by path, so that a test that points the bundle elsewhere reads that bundle's files.
-    const auto path = Bundle::main().resourceDirectory() / "locale" / language / "LC_MESSAGES" / (Bundle::main().name() + ".mo");
+    const auto path = Bundle::main().resourceDirectory() / "locale" / language / "LC_MESSAGES"
+                    / (Bundle::main().name() + ".mo");
     auto found = s.catalogues.find(path.string());
     if (found == s.catalogues.end()) {
         std::string error;

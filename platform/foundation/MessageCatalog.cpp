@@ -42,13 +42,14 @@ std::optional<MessageCatalog> MessageCatalog::parse(std::string_view data, std::
     auto revision = word(4), count = word(8), originals = word(12), translations = word(16);
     if (*revision >> 16 != 0)
         return fail("a message catalogue of an unknown revision");
-    if (std::uint64_t(*originals) + std::uint64_t(*count) * 8 > data.size() ||
-        std::uint64_t(*translations) + std::uint64_t(*count) * 8 > data.size())
+    if (std::uint64_t(*originals) + std::uint64_t(*count) * 8 > data.size()
+        || std::uint64_t(*translations) + std::uint64_t(*count) * 8 > data.size())
         return fail("more messages than the file holds");
     // One string: its length and offset in the table at TABLE, entry I; it must end inside the
     // file with the terminating zero gettext writes.
     auto text = [&](std::uint32_t table, std::uint32_t i) -> std::optional<std::string_view> {
-        auto length = word(std::size_t(table) + std::size_t(i) * 8), offset = word(std::size_t(table) + std::size_t(i) * 8 + 4);
+        auto length = word(std::size_t(table) + std::size_t(i) * 8),
+             offset = word(std::size_t(table) + std::size_t(i) * 8 + 4);
         if (!length || !offset || std::size_t(*offset) + *length >= data.size())
             return std::nullopt;
         return data.substr(*offset, *length);

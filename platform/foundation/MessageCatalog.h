@@ -14,7 +14,8 @@ class MessageCatalog {
 public:
     // The catalogue in DATA, or nothing with the reason in ERROR.
     [[nodiscard]] static std::optional<MessageCatalog> parse(std::string_view data, std::string* error = nullptr);
-    [[nodiscard]] static std::optional<MessageCatalog> read(const std::filesystem::path& path, std::string* error = nullptr);
+    [[nodiscard]] static std::optional<MessageCatalog> read(const std::filesystem::path& path,
+                                                            std::string* error = nullptr);
 
     // The translation of ID, or null when the catalogue has none (or an empty one).
     const std::string* find(std::string_view id) const;

@@ -8,7 +8,7 @@ namespace foundation {
 struct NotificationCenter::Observer {
     ObserverToken token;
     std::string name;
-    const void* target = nullptr;      // for removal by target; never dereferenced
+    const void* target = nullptr;         // for removal by target; never dereferenced
     std::weak_ptr<const void> weakTarget; // empty for a handler observer
     bool hasTarget = false;
     Handler handler;
@@ -25,8 +25,7 @@ NotificationCenter::ObserverToken NotificationCenter::addObserver(std::string na
 }
 
 NotificationCenter::ObserverToken NotificationCenter::add(std::string name, const void* target,
-                                                          std::weak_ptr<const void> weakTarget,
-                                                          Handler handler) {
+                                                          std::weak_ptr<const void> weakTarget, Handler handler) {
     auto observer = std::make_shared<Observer>();
     observer->name = std::move(name);
     observer->target = target;

@@ -34,8 +34,8 @@ bool isOperatingSystemAtLeast(OperatingSystemVersion version) {
     auto running = OperatingSystemVersion::fromText(DeviceProfile::current().systemVersion);
     if (!running)
         return true;
-    return std::tie(running->majorVersion, running->minorVersion, running->patchVersion) >=
-           std::tie(version.majorVersion, version.minorVersion, version.patchVersion);
+    return std::tie(running->majorVersion, running->minorVersion, running->patchVersion)
+        >= std::tie(version.majorVersion, version.minorVersion, version.patchVersion);
 }
 
 } // namespace foundation

@@ -58,8 +58,8 @@ void RunLoop::runPending() {
 
 bool RunLoop::runUntil(const std::function<bool()>& condition, double timeoutSeconds) {
     requireMainThread("RunLoop::runUntil");
-    const auto deadline = std::chrono::steady_clock::now() +
-                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+    const auto deadline = std::chrono::steady_clock::now()
+                        + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                               std::chrono::duration<double>(timeoutSeconds > 0 ? timeoutSeconds : 0));
     for (;;) {
         if (condition())
@@ -76,8 +76,8 @@ bool RunLoop::runOnce(double maxWaitSeconds) {
     requireMainThread("RunLoop::runOnce");
     if (runReady())
         return true;
-    waitForWork(std::chrono::steady_clock::now() +
-                std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+    waitForWork(std::chrono::steady_clock::now()
+                + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                     std::chrono::duration<double>(maxWaitSeconds > 0 ? maxWaitSeconds : 0)));
     return runReady();
 }
@@ -226,8 +226,8 @@ void RunLoop::waitForWork(std::chrono::steady_clock::time_point deadline) {
         // A timer beyond a day (an animation that loops "without end") is waited for a day at a
         // time: its distance in the steady clock's ticks could overflow and wake the loop at once.
         const double seconds = std::min(timers_.begin()->first.first - Clock::now(), 86400.0);
-        const auto timerDue = std::chrono::steady_clock::now() +
-                              std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        const auto timerDue = std::chrono::steady_clock::now()
+                            + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                   std::chrono::duration<double>(seconds > 0 ? seconds : 0));
         until = std::min(until, timerDue);
     }

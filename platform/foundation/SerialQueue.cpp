@@ -23,12 +23,9 @@ thread_local const void* currentQueueState = nullptr;
 
 int niceness(QualityOfService qualityOfService) {
     switch (qualityOfService) {
-    case QualityOfService::utility:
-        return 5;
-    case QualityOfService::background:
-        return 10;
-    default:
-        return 0; // raising priority above normal needs privileges we do not ask for
+    case QualityOfService::utility: return 5;
+    case QualityOfService::background: return 10;
+    default: return 0; // raising priority above normal needs privileges we do not ask for
     }
 }
 } // namespace

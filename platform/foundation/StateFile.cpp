@@ -70,9 +70,9 @@ void forgetReport(const fs::path& file) {
 // Moves a damaged file aside, with its console line; false when it could not be moved.
 bool moveAside(const fs::path& file, const fs::path& target, const std::string& problem) {
     const auto aside = FileManager::defaultManager().moveAside(target);
-    Console::print("Could not read " + file.string() + " (" + problem + "); " +
-                   (aside ? "starting afresh, the file was moved to " + aside->string()
-                          : "the file could not be moved aside"));
+    Console::print(
+        "Could not read " + file.string() + " (" + problem + "); "
+        + (aside ? "starting afresh, the file was moved to " + aside->string() : "the file could not be moved aside"));
     return aside.has_value();
 }
 
@@ -90,15 +90,9 @@ Json::Object StateFile::read() const {
     Reading reading = readFile(target);
     switch (reading.state) {
     case Reading::State::missing:
-    case Reading::State::read:
-        forgetReport(file);
-        return std::move(reading.contents);
-    case Reading::State::unreadable:
-        reportUnreadable(file, reading.problem);
-        return {};
-    case Reading::State::corrupt:
-        moveAside(file, target, reading.problem);
-        return {};
+    case Reading::State::read: forgetReport(file); return std::move(reading.contents);
+    case Reading::State::unreadable: reportUnreadable(file, reading.problem); return {};
+    case Reading::State::corrupt: moveAside(file, target, reading.problem); return {};
     }
     return {};
 }
@@ -116,14 +110,15 @@ bool StateFile::update(const std::function<void(Json::Object&)>& change) const {
     removeStaleTemporaryFiles(target);
     Reading reading = readFile(target);
     if (reading.state == Reading::State::unreadable) {
-        Console::print("Could not write " + file.string() + " (it cannot be read: " + reading.problem +
-                       "); it is left as it is");
+        Console::print("Could not write " + file.string() + " (it cannot be read: " + reading.problem
+                       + "); it is left as it is");
         return false;
     }
     if (reading.state == Reading::State::corrupt && !moveAside(file, target, reading.problem))
         return false;
     change(reading.contents);
-    if (!FileManager::defaultManager().writeAtomically(target, Json(reading.contents).serialized(true) + "\n", &error)) {
+    if (!FileManager::defaultManager().writeAtomically(target, Json(reading.contents).serialized(true) + "\n",
+                                                       &error)) {
         Console::print("Could not write " + file.string() + " (" + error.message() + ")");
         return false;
     }

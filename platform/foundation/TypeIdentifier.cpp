@@ -121,7 +121,9 @@ std::optional<TypeIdentifier> TypeIdentifier::preferredForFilenameExtension(std:
     return std::nullopt;
 }
 
-bool TypeIdentifier::conformsTo(const TypeIdentifier& other) const { return descends(identifier_, other.identifier_, 0); }
+bool TypeIdentifier::conformsTo(const TypeIdentifier& other) const {
+    return descends(identifier_, other.identifier_, 0);
+}
 
 std::optional<std::string> TypeIdentifier::preferredFilenameExtension() const {
     const TypeEntry* entry = entryFor(identifier_);

@@ -8,8 +8,12 @@ namespace foundation {
 namespace {
 
 bool isUnreserved(unsigned char c) { return std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~'; }
-bool isSubDelimiter(unsigned char c) { return std::string_view("!$&'()*+,;=").find(static_cast<char>(c)) != std::string_view::npos; }
-bool isPathCharacter(unsigned char c) { return isUnreserved(c) || isSubDelimiter(c) || c == ':' || c == '@' || c == '/'; }
+bool isSubDelimiter(unsigned char c) {
+    return std::string_view("!$&'()*+,;=").find(static_cast<char>(c)) != std::string_view::npos;
+}
+bool isPathCharacter(unsigned char c) {
+    return isUnreserved(c) || isSubDelimiter(c) || c == ':' || c == '@' || c == '/';
+}
 bool isHex(unsigned char c) { return std::isxdigit(c) != 0; }
 
 // Every character is one a URL may hold in that component, and every '%' starts an escape.
@@ -28,7 +32,9 @@ bool isValid(std::string_view text, bool (*allowed)(unsigned char)) {
 }
 
 bool isQueryCharacter(unsigned char c) { return isPathCharacter(c) || c == '?'; }
-bool isAuthorityCharacter(unsigned char c) { return isUnreserved(c) || isSubDelimiter(c) || c == ':' || c == '@' || c == '[' || c == ']'; }
+bool isAuthorityCharacter(unsigned char c) {
+    return isUnreserved(c) || isSubDelimiter(c) || c == ':' || c == '@' || c == '[' || c == ']';
+}
 
 std::string decode(std::string_view text) {
     std::string out;
@@ -72,8 +78,9 @@ std::optional<URL> URL::parse(std::string_view text) {
     // Scheme: a letter, then letters, digits, '+', '-' or '.', up to the first ':'.
     if (std::isalpha(static_cast<unsigned char>(rest[0]))) {
         size_t i = 1;
-        while (i < rest.size() && (std::isalnum(static_cast<unsigned char>(rest[i])) || rest[i] == '+' ||
-                                   rest[i] == '-' || rest[i] == '.'))
+        while (i < rest.size()
+               && (std::isalnum(static_cast<unsigned char>(rest[i])) || rest[i] == '+' || rest[i] == '-'
+                   || rest[i] == '.'))
             ++i;
         if (i < rest.size() && rest[i] == ':') {
             url.scheme_ = std::string(rest.substr(0, i));
@@ -102,7 +109,8 @@ std::optional<URL> URL::parse(std::string_view text) {
         if (!isValid(authority, isAuthorityCharacter))
             return std::nullopt;
         // The port, when there is one, is digits only.
-        std::string_view hostPort = authority.substr(authority.rfind('@') == std::string_view::npos ? 0 : authority.rfind('@') + 1);
+        std::string_view hostPort = authority.substr(
+            authority.rfind('@') == std::string_view::npos ? 0 : authority.rfind('@') + 1);
         const size_t colon = hostPort.rfind(':');
         if (colon != std::string_view::npos && hostPort.find(']', colon) == std::string_view::npos) {
             for (char c : hostPort.substr(colon + 1))
@@ -173,8 +181,8 @@ std::optional<int> URL::port() const {
     if (auto at = hostPort.rfind('@'); at != std::string_view::npos)
         hostPort.remove_prefix(at + 1);
     const size_t colon = hostPort.rfind(':');
-    if (colon == std::string_view::npos || hostPort.find(']', colon) != std::string_view::npos ||
-        colon + 1 == hostPort.size())
+    if (colon == std::string_view::npos || hostPort.find(']', colon) != std::string_view::npos
+        || colon + 1 == hostPort.size())
         return std::nullopt;
     int port = 0;
     auto digits = hostPort.substr(colon + 1);

@@ -215,18 +215,15 @@ std::string UserDefaults::load() {
         removeStaleTemporaryFiles(target);
     Reading reading = read(target);
     switch (reading.state) {
-    case Reading::State::missing:
-        return {};
-    case Reading::State::read:
-        values_ = std::move(reading.members);
-        return {};
+    case Reading::State::missing: return {};
+    case Reading::State::read: values_ = std::move(reading.members); return {};
     case Reading::State::unreadable:
-        return "UserDefaults: could not read " + file_.string() + " (" + reading.problem +
-               "); it is left as it is, and this run's settings are kept in memory only";
+        return "UserDefaults: could not read " + file_.string() + " (" + reading.problem
+             + "); it is left as it is, and this run's settings are kept in memory only";
     case Reading::State::corrupt: {
         auto aside = foundation::FileManager::defaultManager().moveAside(target);
-        return "UserDefaults: could not read " + file_.string() + " (" + reading.problem + "); starting empty" +
-               (aside ? ", the file was moved to " + aside->string() : ", the file could not be moved aside");
+        return "UserDefaults: could not read " + file_.string() + " (" + reading.problem + "); starting empty"
+             + (aside ? ", the file was moved to " + aside->string() : ", the file could not be moved aside");
     }
     }
     return {};
@@ -238,20 +235,21 @@ std::string UserDefaults::save() {
     fs::create_directories(target.parent_path(), error);
     FileLock lock(target);
     if (!lock.held())
-        return "UserDefaults: could not save " + file_.string() + " (" + (error ? error.message() : lock.problem()) + ")";
+        return "UserDefaults: could not save " + file_.string() + " (" + (error ? error.message() : lock.problem())
+             + ")";
     // What another instance wrote since, with this instance's changes on top.
     Reading reading = read(target);
     std::string moved;
     if (reading.state == Reading::State::unreadable)
-        return "UserDefaults: could not save " + file_.string() + " (it cannot be read: " + reading.problem +
-               "); the value is kept for this run";
+        return "UserDefaults: could not save " + file_.string() + " (it cannot be read: " + reading.problem
+             + "); the value is kept for this run";
     if (reading.state == Reading::State::corrupt) {
         auto aside = foundation::FileManager::defaultManager().moveAside(target);
         if (!aside)
-            return "UserDefaults: could not save " + file_.string() + " (" + reading.problem +
-                   ", and the file could not be moved aside)";
-        moved = "UserDefaults: " + file_.string() + " could not be read (" + reading.problem + "); it was moved to " +
-                aside->string();
+            return "UserDefaults: could not save " + file_.string() + " (" + reading.problem
+                 + ", and the file could not be moved aside)";
+        moved = "UserDefaults: " + file_.string() + " could not be read (" + reading.problem + "); it was moved to "
+              + aside->string();
     }
     std::map<std::string, Entry> merged = std::move(reading.members);
     for (const auto& [key, entry] : changes_) {

@@ -200,12 +200,8 @@ std::vector<BezierPath::Polyline> BezierPath::flattened(double tolerance) const 
     Point current;
     for (const Element& e : elements_) {
         switch (e.kind) {
-        case Element::Kind::move:
-            lines.push_back({{e.point}, false});
-            break;
-        case Element::Kind::line:
-            lines.back().points.push_back(e.point);
-            break;
+        case Element::Kind::move: lines.push_back({{e.point}, false}); break;
+        case Element::Kind::line: lines.back().points.push_back(e.point); break;
         case Element::Kind::curve: {
             int pieces = piecesFor(current, e.control1, e.control2, e.point, tolerance);
             for (int i = 1; i <= pieces; ++i)

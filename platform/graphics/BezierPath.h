@@ -28,7 +28,7 @@ public:
     struct Element {
         enum class Kind { move, line, curve, close };
         Kind kind = Kind::move;
-        Point point;           // end point (move, line, curve); the subpath's start for close
+        Point point; // end point (move, line, curve); the subpath's start for close
         Point control1, control2;
         friend bool operator==(const Element&, const Element&) = default;
     };

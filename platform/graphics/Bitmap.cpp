@@ -46,7 +46,8 @@ std::shared_ptr<const Bitmap> Bitmap::cropping(const Rect& rect) const {
         || !std::isfinite(rect.size.height))
         return nullptr;
     double x0 = std::max(std::floor(rect.minX()), 0.0), y0 = std::max(std::floor(rect.minY()), 0.0);
-    double x1 = std::min(std::ceil(rect.maxX()), double(width_)), y1 = std::min(std::ceil(rect.maxY()), double(height_));
+    double x1 = std::min(std::ceil(rect.maxX()), double(width_)),
+           y1 = std::min(std::ceil(rect.maxY()), double(height_));
     if (x1 <= x0 || y1 <= y0)
         return nullptr;
     size_t offset = size_t(y0) * bytesPerRow_ + size_t(x0) * size_t(layout_.bytesPerPixel());

@@ -110,8 +110,12 @@ struct AlignedPlacement {
 
 AlignedPlacement alignedPlacement(const AffineTransform& m, int width, int height) {
     double xa = m.tx, xb = m.tx + m.a * width, ya = m.ty, yb = m.ty + m.d * height;
-    return {int(std::lround(std::min(xa, xb))), int(std::lround(std::min(ya, yb))), int(std::lround(std::max(xa, xb))),
-            int(std::lround(std::max(ya, yb))), m.a < 0, m.d < 0};
+    return {int(std::lround(std::min(xa, xb))),
+            int(std::lround(std::min(ya, yb))),
+            int(std::lround(std::max(xa, xb))),
+            int(std::lround(std::max(ya, yb))),
+            m.a < 0,
+            m.d < 0};
 }
 
 // One channel of coverage: alpha when the bitmap has it, otherwise its brightness.
@@ -203,7 +207,9 @@ void BitmapContext::fillCoverage(const AffineTransform& m, const Rect& rect, Ble
         y0 = std::max(0, int(std::lround(exact.minY()))), y1 = std::min(height_, int(std::lround(exact.maxY())));
     } else {
         polygonMask = cv::Mat::zeros(y1 - y0, x1 - x0, CV_8UC1);
-        Point corners[4] = {{rect.minX(), rect.minY()}, {rect.maxX(), rect.minY()}, {rect.maxX(), rect.maxY()},
+        Point corners[4] = {{rect.minX(), rect.minY()},
+                            {rect.maxX(), rect.minY()},
+                            {rect.maxX(), rect.maxY()},
                             {rect.minX(), rect.maxY()}};
         std::vector<cv::Point> points;
         for (auto& c : corners) {
@@ -229,8 +235,9 @@ void BitmapContext::drawImage(const Bitmap& bitmap, const Rect& rect) {
     if (rect.isEmpty())
         return;
     // Pixel row v goes to the top of the rectangle in y-up space.
-    AffineTransform placement{rect.size.width / bitmap.width(), 0, 0, -rect.size.height / bitmap.height(),
-                              rect.origin.x, rect.origin.y + rect.size.height};
+    AffineTransform placement{
+        rect.size.width / bitmap.width(), 0, 0, -rect.size.height / bitmap.height(), rect.origin.x,
+        rect.origin.y + rect.size.height};
     drawImage(bitmap, placement);
 }
 

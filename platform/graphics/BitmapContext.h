@@ -32,8 +32,9 @@ public:
     // (first or last) or grey without alpha. Nothing for anything else, an empty or oversized
     // size, or rows too short.
     [[nodiscard]] static std::shared_ptr<BitmapContext> make(void* data, int width, int height, int bitsPerComponent,
-                                               size_t bytesPerRow, ColorSpace colorSpace, AlphaInfo alphaInfo,
-                                               ByteOrder byteOrder = ByteOrder::defaultOrder);
+                                                             size_t bytesPerRow, ColorSpace colorSpace,
+                                                             AlphaInfo alphaInfo,
+                                                             ByteOrder byteOrder = ByteOrder::defaultOrder);
 
     int width() const { return width_; }
     int height() const { return height_; }

@@ -8,42 +8,30 @@ namespace gfx::cairo {
 void appendPath(cairo_t* context, const BezierPath& path) {
     for (const BezierPath::Element& e : path.elements()) {
         switch (e.kind) {
-        case BezierPath::Element::Kind::move:
-            cairo_move_to(context, e.point.x, e.point.y);
-            break;
-        case BezierPath::Element::Kind::line:
-            cairo_line_to(context, e.point.x, e.point.y);
-            break;
+        case BezierPath::Element::Kind::move: cairo_move_to(context, e.point.x, e.point.y); break;
+        case BezierPath::Element::Kind::line: cairo_line_to(context, e.point.x, e.point.y); break;
         case BezierPath::Element::Kind::curve:
             cairo_curve_to(context, e.control1.x, e.control1.y, e.control2.x, e.control2.y, e.point.x, e.point.y);
             break;
-        case BezierPath::Element::Kind::close:
-            cairo_close_path(context);
-            break;
+        case BezierPath::Element::Kind::close: cairo_close_path(context); break;
         }
     }
 }
 
 cairo_line_cap_t lineCap(LineCap cap) {
     switch (cap) {
-    case LineCap::round:
-        return CAIRO_LINE_CAP_ROUND;
-    case LineCap::square:
-        return CAIRO_LINE_CAP_SQUARE;
-    case LineCap::butt:
-        break;
+    case LineCap::round: return CAIRO_LINE_CAP_ROUND;
+    case LineCap::square: return CAIRO_LINE_CAP_SQUARE;
+    case LineCap::butt: break;
     }
     return CAIRO_LINE_CAP_BUTT;
 }
 
 cairo_line_join_t lineJoin(LineJoin join) {
     switch (join) {
-    case LineJoin::round:
-        return CAIRO_LINE_JOIN_ROUND;
-    case LineJoin::bevel:
-        return CAIRO_LINE_JOIN_BEVEL;
-    case LineJoin::miter:
-        break;
+    case LineJoin::round: return CAIRO_LINE_JOIN_ROUND;
+    case LineJoin::bevel: return CAIRO_LINE_JOIN_BEVEL;
+    case LineJoin::miter: break;
     }
     return CAIRO_LINE_JOIN_MITER;
 }
@@ -59,8 +47,8 @@ cairo_surface_t* surfaceFor(const std::shared_ptr<const Bitmap>& bitmap) {
     int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w);
     if (bitmap->layout() == PixelLayout::bgra() && bitmap->bytesPerRow() % 4 == 0) {
         // Cairo reads these pixels as they are; the surface holds a reference to them.
-        auto* surface = cairo_image_surface_create_for_data(const_cast<uint8_t*>(bitmap->data()), CAIRO_FORMAT_ARGB32, w,
-                                                            h, static_cast<int>(bitmap->bytesPerRow()));
+        auto* surface = cairo_image_surface_create_for_data(const_cast<uint8_t*>(bitmap->data()), CAIRO_FORMAT_ARGB32,
+                                                            w, h, static_cast<int>(bitmap->bytesPerRow()));
         cairo_surface_set_user_data(surface, &keepAliveKey, new std::shared_ptr<const void>(bitmap), release);
         return surface;
     }

@@ -37,12 +37,18 @@ const std::vector<std::string>& installedFamilies() {
 // Reads a style suffix ("bolditalic", "semibold", "") into weight and slant; false for anything else.
 bool readStyle(std::string_view suffix, FontWeight& weight, bool& italic) {
     static const std::vector<std::pair<std::string_view, FontWeight>> weights = {
-        {"ultralight", FontWeight::ultraLight}, {"extralight", FontWeight::ultraLight},
-        {"semibold", FontWeight::semibold},     {"demibold", FontWeight::semibold},
-        {"thin", FontWeight::thin},             {"light", FontWeight::light},
-        {"regular", FontWeight::regular},       {"book", FontWeight::regular},
-        {"roman", FontWeight::regular},         {"medium", FontWeight::medium},
-        {"bold", FontWeight::bold},             {"heavy", FontWeight::heavy},
+        {"ultralight", FontWeight::ultraLight},
+        {"extralight", FontWeight::ultraLight},
+        {"semibold", FontWeight::semibold},
+        {"demibold", FontWeight::semibold},
+        {"thin", FontWeight::thin},
+        {"light", FontWeight::light},
+        {"regular", FontWeight::regular},
+        {"book", FontWeight::regular},
+        {"roman", FontWeight::regular},
+        {"medium", FontWeight::medium},
+        {"bold", FontWeight::bold},
+        {"heavy", FontWeight::heavy},
         {"black", FontWeight::black},
     };
     while (!suffix.empty()) {
@@ -71,8 +77,8 @@ Metrics metricsOf(const Font& font) {
     static std::mutex mutex;
     static std::map<std::tuple<std::string, double, int, bool>, Metrics> cache;
     // Keyed by the size Pango draws, which is never NaN (a NaN key would break the map's order).
-    auto key = std::make_tuple(font.family(), pango::drawableFontSize(font.pointSize()), static_cast<int>(font.weight()),
-                               font.isItalic());
+    auto key = std::make_tuple(font.family(), pango::drawableFontSize(font.pointSize()),
+                               static_cast<int>(font.weight()), font.isItalic());
     std::lock_guard lock(mutex);
     if (auto found = cache.find(key); found != cache.end())
         return found->second;

@@ -37,9 +37,7 @@ struct Rect {
     bool isEmpty() const { return size.width == 0 || size.height == 0; }
 
     bool contains(Point p) const { return p.x >= minX() && p.x < maxX() && p.y >= minY() && p.y < maxY(); }
-    Rect insetBy(double dx, double dy) const {
-        return {minX() + dx, minY() + dy, width() - 2 * dx, height() - 2 * dy};
-    }
+    Rect insetBy(double dx, double dy) const { return {minX() + dx, minY() + dy, width() - 2 * dx, height() - 2 * dy}; }
     Rect offsetBy(double dx, double dy) const { return {origin.x + dx, origin.y + dy, size.width, size.height}; }
     // The overlap of two rectangles; an empty rectangle at the origin when they do not meet.
     Rect intersection(const Rect& other) const {

@@ -33,9 +33,13 @@ struct Header {
     uint64_t data = 0;
 };
 
-uint32_t bigEndian32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+uint32_t bigEndian32(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
 uint32_t bigEndian16(const uint8_t* p) { return uint32_t(p[0]) << 8 | p[1]; }
-uint32_t littleEndian32(const uint8_t* p) { return uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0]; }
+uint32_t littleEndian32(const uint8_t* p) {
+    return uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+}
 uint32_t littleEndian24(const uint8_t* p) { return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0]; }
 uint32_t littleEndian16(const uint8_t* p) { return uint32_t(p[1]) << 8 | p[0]; }
 
@@ -132,8 +136,8 @@ Header readJPEG(std::span<const uint8_t> b) {
                 maxH = std::max(maxH, sampling >> 4), maxV = std::max(maxV, sampling & 15);
             }
             if (marker < 0xC9) {
-                const uint64_t units = uint64_t((h.width + 8 * maxH - 1) / (8 * maxH)) *
-                                       uint64_t((h.height + 8 * maxV - 1) / (8 * maxV));
+                const uint64_t units = uint64_t((h.width + 8 * maxH - 1) / (8 * maxH))
+                                     * uint64_t((h.height + 8 * maxV - 1) / (8 * maxV));
                 h.minimumData = units / 8;
             }
         } else if (marker == 0xE1 && h.exif.empty() && dataLength >= 6 && std::memcmp(data, exifPrefix, 6) == 0) {
@@ -234,16 +238,13 @@ std::shared_ptr<const Bitmap> bitmapOf(cv::Mat pixels) {
     cv::Mat bgra;
     PixelLayout layout = PixelLayout::bgrx();
     switch (pixels.channels()) {
-    case 3:
-        cv::cvtColor(pixels, bgra, cv::COLOR_BGR2BGRA);
-        break;
+    case 3: cv::cvtColor(pixels, bgra, cv::COLOR_BGR2BGRA); break;
     case 4:
         bgra = pixels;
         if (!decoders::premultiply(bgra.data, bgra.cols, bgra.rows, bgra.step))
             layout = PixelLayout::bgra();
         break;
-    default:
-        return nullptr;
+    default: return nullptr;
     }
     return shareMat(bgra, layout);
 }
@@ -252,7 +253,8 @@ std::shared_ptr<const Bitmap> bitmapOf(cv::Mat pixels) {
 cv::Mat matOf(const Bitmap& bitmap, bool keepAlpha) {
     const PixelLayout& l = bitmap.layout();
     if (l.colorSpace == ColorSpace::deviceGray) {
-        cv::Mat grey(bitmap.height(), bitmap.width(), CV_8UC1, const_cast<uint8_t*>(bitmap.data()), bitmap.bytesPerRow());
+        cv::Mat grey(bitmap.height(), bitmap.width(), CV_8UC1, const_cast<uint8_t*>(bitmap.data()),
+                     bitmap.bytesPerRow());
         return grey.clone();
     }
     bool alpha = keepAlpha && l.hasAlpha();
@@ -280,7 +282,8 @@ void limitDecoderAllocations(int64_t maxPixels) {
     static std::once_flag once;
     std::call_once(once, [&] {
         if (!std::getenv("CV_IO_MAX_IMAGE_PIXELS"))
-            setenv("CV_IO_MAX_IMAGE_PIXELS", std::to_string(std::max<int64_t>(maxPixels, ImageCodec::defaultMaxPixels)).c_str(), 0);
+            setenv("CV_IO_MAX_IMAGE_PIXELS",
+                   std::to_string(std::max<int64_t>(maxPixels, ImageCodec::defaultMaxPixels)).c_str(), 0);
     });
 }
 
@@ -303,14 +306,13 @@ DecodedImage ImageCodec::decodeReducing(std::span<const uint8_t> bytes, int64_t 
     switch (header.format) {
     case Format::jpeg: {
         int denominator = 1;
-        while (minimumSide > 0 && denominator < 8 && std::min(header.width, header.height) / (denominator * 2) >= minimumSide)
+        while (minimumSide > 0 && denominator < 8
+               && std::min(header.width, header.height) / (denominator * 2) >= minimumSide)
             denominator *= 2;
         bitmap = decoders::decodeJPEG(bytes, denominator);
         break;
     }
-    case Format::png:
-        bitmap = decoders::decodePNG(bytes);
-        break;
+    case Format::png: bitmap = decoders::decodePNG(bytes); break;
     case Format::webp: {
         if (bytes.size() > size_t(INT_MAX))
             fail(Kind::tooLarge, "The image file is too large");
@@ -347,7 +349,8 @@ DecodedImage ImageCodec::decodeFileReduced(const std::filesystem::path& path, in
         fail(Kind::tooLarge, "The file " + path.string() + " is too large");
     if (!contents)
         fail(Kind::unreadable, "The file " + path.string() + " cannot be read (" + error.message() + ")");
-    return decodeReducing({reinterpret_cast<const uint8_t*>(contents->data()), contents->size()}, maxPixels, minimumSide);
+    return decodeReducing({reinterpret_cast<const uint8_t*>(contents->data()), contents->size()}, maxPixels,
+                          minimumSide);
 }
 
 std::vector<uint8_t> ImageCodec::encodeJPEG(const Bitmap& bitmap, double quality) {

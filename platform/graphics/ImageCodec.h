@@ -22,11 +22,11 @@ namespace gfx {
 class ImageDecodeError : public std::runtime_error {
 public:
     enum class Kind {
-        unreadable,  // the file could not be read
-        notAnImage,  // no known image signature
-        truncated,   // the file ends before the image does
-        tooLarge,    // more pixels than the limit
-        corrupt,     // the decoder could not make pixels of it
+        unreadable, // the file could not be read
+        notAnImage, // no known image signature
+        truncated,  // the file ends before the image does
+        tooLarge,   // more pixels than the limit
+        corrupt,    // the decoder could not make pixels of it
     };
     ImageDecodeError(Kind kind, const std::string& message) : std::runtime_error(message), kind_(kind) {}
     Kind kind() const { return kind_; }

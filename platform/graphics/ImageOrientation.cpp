@@ -35,24 +35,22 @@ bool swapsWidthAndHeight(ImageOrientation orientation) {
     case ImageOrientation::left:
     case ImageOrientation::right:
     case ImageOrientation::leftMirrored:
-    case ImageOrientation::rightMirrored:
-        return true;
-    default:
-        return false;
+    case ImageOrientation::rightMirrored: return true;
+    default: return false;
     }
 }
 
 AffineTransform displayTransform(ImageOrientation orientation, double w, double h) {
     // Each case maps the stored point (u, v) to its shown place (x, y) = (a u + c v + tx, b u + d v + ty).
     switch (orientation) {
-    case ImageOrientation::up: return {1, 0, 0, 1, 0, 0};                // (u, v)
-    case ImageOrientation::upMirrored: return {-1, 0, 0, 1, w, 0};       // (w - u, v)
-    case ImageOrientation::down: return {-1, 0, 0, -1, w, h};            // (w - u, h - v)
-    case ImageOrientation::downMirrored: return {1, 0, 0, -1, 0, h};     // (u, h - v)
-    case ImageOrientation::right: return {0, 1, -1, 0, h, 0};            // (h - v, u): a quarter clockwise
-    case ImageOrientation::left: return {0, -1, 1, 0, 0, w};             // (v, w - u): a quarter anticlockwise
-    case ImageOrientation::leftMirrored: return {0, 1, 1, 0, 0, 0};      // (v, u)
-    case ImageOrientation::rightMirrored: return {0, -1, -1, 0, h, w};   // (h - v, w - u)
+    case ImageOrientation::up: return {1, 0, 0, 1, 0, 0};              // (u, v)
+    case ImageOrientation::upMirrored: return {-1, 0, 0, 1, w, 0};     // (w - u, v)
+    case ImageOrientation::down: return {-1, 0, 0, -1, w, h};          // (w - u, h - v)
+    case ImageOrientation::downMirrored: return {1, 0, 0, -1, 0, h};   // (u, h - v)
+    case ImageOrientation::right: return {0, 1, -1, 0, h, 0};          // (h - v, u): a quarter clockwise
+    case ImageOrientation::left: return {0, -1, 1, 0, 0, w};           // (v, w - u): a quarter anticlockwise
+    case ImageOrientation::leftMirrored: return {0, 1, 1, 0, 0, 0};    // (v, u)
+    case ImageOrientation::rightMirrored: return {0, -1, -1, 0, h, w}; // (h - v, w - u)
     }
     return {};
 }

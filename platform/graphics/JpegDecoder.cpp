@@ -86,7 +86,8 @@ std::shared_ptr<const Bitmap> decodeJPEG(std::span<const uint8_t> bytes, int sca
     if (setjmp(session->jump)) {
         if (session->truncated)
             throw ImageDecodeError(Kind::truncated, "The image file is truncated");
-        throw ImageDecodeError(Kind::corrupt, std::string("The image data could not be decoded (") + session->message + ")");
+        throw ImageDecodeError(Kind::corrupt,
+                               std::string("The image data could not be decoded (") + session->message + ")");
     }
     jpeg_create_decompress(&info);
     session->created = true;
@@ -94,7 +95,8 @@ std::shared_ptr<const Bitmap> decodeJPEG(std::span<const uint8_t> bytes, int sca
     jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&info, TRUE);
     info.scale_num = 1;
-    info.scale_denom = static_cast<unsigned>(scaleDenominator == 2 || scaleDenominator == 4 || scaleDenominator == 8 ? scaleDenominator : 1);
+    info.scale_denom = static_cast<unsigned>(
+        scaleDenominator == 2 || scaleDenominator == 4 || scaleDenominator == 8 ? scaleDenominator : 1);
 
     const bool grey = info.jpeg_color_space == JCS_GRAYSCALE;
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;

@@ -29,7 +29,7 @@ PangoContext* measuringContext() {
 
 PangoFontDescription* describe(const Font& font) {
     static constexpr PangoWeight weights[] = {
-        PANGO_WEIGHT_ULTRALIGHT, PANGO_WEIGHT_THIN, PANGO_WEIGHT_LIGHT, PANGO_WEIGHT_NORMAL, PANGO_WEIGHT_MEDIUM,
+        PANGO_WEIGHT_ULTRALIGHT, PANGO_WEIGHT_THIN, PANGO_WEIGHT_LIGHT, PANGO_WEIGHT_NORMAL,     PANGO_WEIGHT_MEDIUM,
         PANGO_WEIGHT_SEMIBOLD,   PANGO_WEIGHT_BOLD, PANGO_WEIGHT_HEAVY, PANGO_WEIGHT_ULTRAHEAVY,
     };
     PangoFontDescription* description = pango_font_description_new();
@@ -74,19 +74,11 @@ PangoLayout* createLayout(PangoContext* context, const TextLayout& text, double 
         pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
     }
     switch (text.alignment) {
-    case TextAlignment::center:
-        pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER);
-        break;
-    case TextAlignment::right:
-        pango_layout_set_alignment(layout, PANGO_ALIGN_RIGHT);
-        break;
-    case TextAlignment::justified:
-        pango_layout_set_justify(layout, TRUE);
-        [[fallthrough]];
+    case TextAlignment::center: pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER); break;
+    case TextAlignment::right: pango_layout_set_alignment(layout, PANGO_ALIGN_RIGHT); break;
+    case TextAlignment::justified: pango_layout_set_justify(layout, TRUE); [[fallthrough]];
     case TextAlignment::left:
-    case TextAlignment::natural:
-        pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT);
-        break;
+    case TextAlignment::natural: pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT); break;
     }
     return layout;
 }

@@ -21,9 +21,7 @@ inline int toUnits(double points) {
 }
 // The font size Pango is given: sizes of 0 and below, absurd or not a number are held to what it
 // can draw.
-inline double drawableFontSize(double points) {
-    return std::isnan(points) ? 0.1 : std::clamp(points, 0.1, 10000.0);
-}
+inline double drawableFontSize(double points) { return std::isnan(points) ? 0.1 : std::clamp(points, 0.1, 10000.0); }
 
 // Unhinted, unrounded text settings, for a context of our own or one taken from a Cairo context.
 void configureContext(PangoContext* context);

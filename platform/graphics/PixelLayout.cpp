@@ -16,10 +16,8 @@ bool PixelLayout::hasAlpha() const {
     case AlphaInfo::premultipliedFirst:
     case AlphaInfo::last:
     case AlphaInfo::first:
-    case AlphaInfo::only:
-        return true;
-    default:
-        return false;
+    case AlphaInfo::only: return true;
+    default: return false;
     }
 }
 

@@ -91,8 +91,8 @@ void resampleReference(const ConstPixelRegion& source, const PixelRegion& destin
                         sum += rowTap.weights[j] * columnTap.weights[i]
                              * row[size_t(columnTap.first + int(i)) * size_t(channels) + size_t(c)];
                 }
-                destination.data[size_t(y) * destination.bytesPerRow + size_t(x) * size_t(channels) + size_t(c)]
-                    = uint8_t(std::clamp(std::lround(sum), 0L, 255L));
+                destination.data[size_t(y) * destination.bytesPerRow + size_t(x) * size_t(channels) + size_t(c)] =
+                    uint8_t(std::clamp(std::lround(sum), 0L, 255L));
             }
         }
     }

@@ -81,10 +81,11 @@ class PostOperations {
 public:
     // False when the operation cannot join the chain.
     bool add(const PostOperation& operation) {
-        if (operation.kind == PostOperation::Kind::linear && !operations_.empty() &&
-            operations_.back().kind == PostOperation::Kind::linear) {
+        if (operation.kind == PostOperation::Kind::linear && !operations_.empty()
+            && operations_.back().kind == PostOperation::Kind::linear) {
             auto& last = operations_.back();
-            last = {PostOperation::Kind::linear, operation.alpha * last.alpha, operation.alpha * last.beta + operation.beta};
+            last = {PostOperation::Kind::linear, operation.alpha * last.alpha,
+                    operation.alpha * last.beta + operation.beta};
             return true;
         }
         for (const auto& existing : operations_)
@@ -98,7 +99,9 @@ public:
         dnnl::post_ops operations;
         for (const auto& operation : operations_) {
             switch (operation.kind) {
-            case PostOperation::Kind::relu: operations.append_eltwise(1.0f, dnnl::algorithm::eltwise_relu, 0.0f, 0.0f); break;
+            case PostOperation::Kind::relu:
+                operations.append_eltwise(1.0f, dnnl::algorithm::eltwise_relu, 0.0f, 0.0f);
+                break;
             case PostOperation::Kind::linear:
                 operations.append_eltwise(1.0f, dnnl::algorithm::eltwise_linear, operation.alpha, operation.beta);
                 break;
@@ -160,10 +163,10 @@ namespace {
 // Whether NODE is a convolution of the Winograd convolution's kind: 3 x 3, stride 1, padding 1,
 // one group, channels in whole blocks of eight, on a processor that runs it.
 bool isWinogradConvolution(const NetworkNode& node, const Shape& weightShape) {
-    return node.kind == Kind::convolution && node.groups == 1 && weightShape[2] == 3 && weightShape[3] == 3 &&
-           node.strides == std::array<int64_t, 2>{1, 1} && node.dilations == std::array<int64_t, 2>{1, 1} &&
-           node.padBegin == std::array<int64_t, 2>{1, 1} && node.padEnd == std::array<int64_t, 2>{1, 1} &&
-           WinogradConvolution::suits({1, weightShape[1], weightShape[0], 1, 1});
+    return node.kind == Kind::convolution && node.groups == 1 && weightShape[2] == 3 && weightShape[3] == 3
+        && node.strides == std::array<int64_t, 2>{1, 1} && node.dilations == std::array<int64_t, 2>{1, 1}
+        && node.padBegin == std::array<int64_t, 2>{1, 1} && node.padEnd == std::array<int64_t, 2>{1, 1}
+        && WinogradConvolution::suits({1, weightShape[1], weightShape[0], 1, 1});
 }
 
 } // namespace
@@ -194,8 +197,8 @@ struct CompiledNetwork::Plan {
         int threads; // as many as it was made for
     };
     std::vector<Step> steps;
-    std::vector<memory> inputs;  // plain; the caller's data is set before each run
-    std::vector<memory> outputs; // plain; the result's storage is set before each run
+    std::vector<memory> inputs;                      // plain; the caller's data is set before each run
+    std::vector<memory> outputs;                     // plain; the result's storage is set before each run
     std::vector<std::vector<memory>> outputMemories; // per output, the memories that follow its storage
     std::vector<Storage> storage;
     std::vector<memory> weights; // kept alive with the steps that read them
@@ -244,9 +247,8 @@ public:
             plan_.outputShapes.push_back(shape);
             // An output in plain layout, alone in a buffer of exactly its size, is written straight
             // into the caller's tensor: every memory over that buffer follows the tensor at each run.
-            if (slot.buffer >= 0 && !given[size_t(slot.buffer)] && !buffers_[size_t(slot.buffer)].hasParts &&
-                slot.data.get_desc() == plain &&
-                buffers_[size_t(slot.buffer)].bytes == plain.get_size()) {
+            if (slot.buffer >= 0 && !given[size_t(slot.buffer)] && !buffers_[size_t(slot.buffer)].hasParts
+                && slot.data.get_desc() == plain && buffers_[size_t(slot.buffer)].bytes == plain.get_size()) {
                 given[size_t(slot.buffer)] = true;
                 plan_.outputs.push_back(output);
                 plan_.outputMemories.push_back(memoriesOn_[size_t(slot.buffer)]);
@@ -280,7 +282,7 @@ private:
     std::vector<int> consumers_; // how many node inputs read each value
     std::vector<bool> isOutput_;
     std::vector<Buffer> buffers_;
-    std::vector<std::vector<memory>> memoriesOn_; // per buffer, every memory made over it
+    std::vector<std::vector<memory>> memoriesOn_;              // per buffer, every memory made over it
     std::vector<std::pair<size_t, memory::desc>> scratchpads_; // step index, what it needs
 
     const Shape& shapeOf(int value) const { return shapes_[size_t(value)]; }
@@ -292,8 +294,8 @@ private:
     int acquire(size_t bytes) {
         int best = -1;
         for (size_t i = 0; i < buffers_.size(); ++i)
-            if (buffers_[i].users == 0 && buffers_[i].bytes >= bytes &&
-                (best < 0 || buffers_[i].bytes < buffers_[size_t(best)].bytes))
+            if (buffers_[i].users == 0 && buffers_[i].bytes >= bytes
+                && (best < 0 || buffers_[i].bytes < buffers_[size_t(best)].bytes))
                 best = int(i);
         if (best < 0) {
             plan_.storage.push_back(allocate(bytes));
@@ -333,8 +335,8 @@ private:
     // after the group reads it and no other value shares it.
     bool reusable(int value, size_t next) const {
         const int buffer = slots_[size_t(value)].buffer;
-        return buffer >= 0 && !isOutput_[size_t(value)] && lastUse_[size_t(value)] < int(next) &&
-               buffers_[size_t(buffer)].users == 1;
+        return buffer >= 0 && !isOutput_[size_t(value)] && lastUse_[size_t(value)] < int(next)
+            && buffers_[size_t(buffer)].users == 1;
     }
 
     // The threads a primitive of WORK is made for, within the plan's.
@@ -417,7 +419,8 @@ private:
             return std::nullopt;
         const bool first = node.inputs[0] == operand;
         const int other = first ? node.inputs[1] : node.inputs[0];
-        if (!isConstant(other) || constantOf(other).floats.size() != 1 || shapeOf(other).size() > shapeOf(operand).size())
+        if (!isConstant(other) || constantOf(other).floats.size() != 1
+            || shapeOf(other).size() > shapeOf(operand).size())
             return std::nullopt;
         const float c = constantOf(other).floats[0];
         switch (node.kind) {
@@ -446,13 +449,13 @@ private:
                 if (!operations.add({PostOperation::Kind::relu}))
                     break;
             } else if (const auto affine = scalarAffine(node, value)) {
-                if (shapeOf(node.output) != shapeOf(value) ||
-                    !operations.add({PostOperation::Kind::linear, affine->alpha, affine->beta}))
+                if (shapeOf(node.output) != shapeOf(value)
+                    || !operations.add({PostOperation::Kind::linear, affine->alpha, affine->beta}))
                     break;
             } else if (sum && *sum < 0 && node.kind == Kind::add) {
                 const int other = node.inputs[0] == value ? node.inputs[1] : node.inputs[0];
-                if (other == value || isConstant(other) || shapeOf(other) != shapeOf(value) ||
-                    !operations.add({PostOperation::Kind::sum}))
+                if (other == value || isConstant(other) || shapeOf(other) != shapeOf(value)
+                    || !operations.add({PostOperation::Kind::sum}))
                     break;
                 *sum = other;
             } else {
@@ -558,7 +561,8 @@ private:
         std::shared_ptr<const WinogradConvolution> winograd;
     };
 
-    ConvolutionChoice chooseConvolution(size_t n, const ConvolutionGeometry& g, const PostOperations& operations) const {
+    ConvolutionChoice chooseConvolution(size_t n, const ConvolutionGeometry& g,
+                                        const PostOperations& operations) const {
         const NetworkNode& node = graph_.nodes()[n];
         const Shape& inputShape = shapeOf(node.inputs[0]);
         const Shape& outputShape = shapeOf(node.output);
@@ -567,8 +571,8 @@ private:
         if (const auto& prepared = weights_.winograd[n]; prepared && WinogradConvolution::suits(winogradSize)) {
             chosen.winograd = std::make_shared<WinogradConvolution>(winogradSize, prepared, operations.list(),
                                                                     *WinogradConvolution::widest());
-            const auto layout =
-                chosen.winograd->blockSize() == 16 ? memory::format_tag::nChw16c : memory::format_tag::nChw8c;
+            const auto layout = chosen.winograd->blockSize() == 16 ? memory::format_tag::nChw16c
+                                                                   : memory::format_tag::nChw8c;
             chosen.source = {dimsOf(inputShape), memory::data_type::f32, layout};
             chosen.destination = {dimsOf(outputShape), memory::data_type::f32, layout};
             return chosen;
@@ -579,8 +583,8 @@ private:
         const memory::desc source = fewChannels ? plainDesc(inputShape) : anyDesc(inputShape);
         const memory::desc weights(g.weightDims, memory::data_type::f32, memory::format_tag::any);
         const memory::desc bias = node.bias >= 0
-                                      ? memory::desc({g.outputs}, memory::data_type::f32, memory::format_tag::a)
-                                      : memory::desc();
+                                    ? memory::desc({g.outputs}, memory::data_type::f32, memory::format_tag::a)
+                                    : memory::desc();
         const memory::desc destination = fewChannels ? plainDesc(outputShape) : anyDesc(outputShape);
         const auto attributes = userScratchpad(operations.toLibrary());
         const auto take = [&](const auto& made, auto primitive) {
@@ -652,8 +656,8 @@ private:
 
         // Multiply-adds: every weight once per output position (per input position when transposed).
         const Shape& positions = shapeOf(geometry.transposed ? input : node.output);
-        const int threads = threadsForWork(double(Tensor::elementCount(shapeOf(node.weight))) *
-                                           double(positions[0] * positions[2] * positions[3]));
+        const int threads = threadsForWork(double(Tensor::elementCount(shapeOf(node.weight)))
+                                           * double(positions[0] * positions[2] * positions[3]));
         PoolThreads pool(threads);
         ConvolutionChoice chosen = chooseConvolution(n, geometry, operations);
 
@@ -694,7 +698,8 @@ private:
                     const auto following = scalarAffine(graph_.nodes()[next], result);
                     if (!following || shapeOf(graph_.nodes()[next].output) != shapeOf(result))
                         break;
-                    affine = Affine{following->alpha * affine->alpha, following->alpha * affine->beta + following->beta};
+                    affine = Affine{following->alpha * affine->alpha,
+                                    following->alpha * affine->beta + following->beta};
                     result = graph_.nodes()[next++].output;
                 }
             }
@@ -748,10 +753,10 @@ private:
         if (second.get_desc().dims().size() != shape.size())
             throw std::runtime_error(node.label + " combines tensors of different ranks");
 
-        const auto algorithm = node.kind == Kind::add        ? dnnl::algorithm::binary_add
-                               : node.kind == Kind::subtract ? dnnl::algorithm::binary_sub
-                               : node.kind == Kind::multiply ? dnnl::algorithm::binary_mul
-                                                             : dnnl::algorithm::binary_div;
+        const auto algorithm = node.kind == Kind::add      ? dnnl::algorithm::binary_add
+                             : node.kind == Kind::subtract ? dnnl::algorithm::binary_sub
+                             : node.kind == Kind::multiply ? dnnl::algorithm::binary_mul
+                                                           : dnnl::algorithm::binary_div;
         const int threads = threadsForElements(source.get_desc());
         PoolThreads pool(threads);
         dnnl::binary::desc description(algorithm, source.get_desc(), second.get_desc(), source.get_desc());
@@ -822,11 +827,9 @@ private:
         // Logical order [N, C, i, j, H, W]: the output element (n, c, h b + i, w b + j).
         const memory::dims dims = {in[0], C, b, b, H, W};
         const int64_t planeSize = H * W;
-        const memory::dims sourceStrides = node.columnRowDepth
-                                               ? memory::dims{in[1] * planeSize, b * b * planeSize, b * planeSize,
-                                                              planeSize, W, 1}
-                                               : memory::dims{in[1] * planeSize, planeSize, b * C * planeSize,
-                                                              C * planeSize, W, 1};
+        const memory::dims sourceStrides =
+            node.columnRowDepth ? memory::dims{in[1] * planeSize, b * b * planeSize, b * planeSize, planeSize, W, 1}
+                                : memory::dims{in[1] * planeSize, planeSize, b * C * planeSize, C * planeSize, W, 1};
         const int64_t outWidth = W * b;
         const memory::dims destinationStrides = {C * H * b * outWidth, H * b * outWidth, outWidth, 1, b * outWidth, b};
         memory from = view({dims, memory::data_type::f32, sourceStrides}, source);
@@ -886,11 +889,14 @@ private:
         if (shape.size() == 4 && node.axis == 1)
             layouts.insert(layouts.end(), {memory::format_tag::nChw8c, memory::format_tag::nChw16c});
         for (memory::format_tag layout : layouts) {
-            const int64_t block = layout == memory::format_tag::nChw8c ? 8 : layout == memory::format_tag::nChw16c ? 16 : 1;
+            const int64_t block = layout == memory::format_tag::nChw8c  ? 8
+                                : layout == memory::format_tag::nChw16c ? 16
+                                                                        : 1;
             const bool all = std::all_of(node.inputs.begin(), node.inputs.end(), [&](int input) {
                 const Shape& in = shapeOf(input);
-                return in[1] % block == 0 &&
-                       slots_[size_t(input)].data.get_desc() == memory::desc(dimsOf(in), memory::data_type::f32, layout);
+                return in[1] % block == 0
+                    && slots_[size_t(input)].data.get_desc()
+                           == memory::desc(dimsOf(in), memory::data_type::f32, layout);
             });
             if (all)
                 return layout;
@@ -973,8 +979,7 @@ private:
         const memory source = ownedInLayout(input, plainDesc(in), temporary);
         int buffer = -1;
         memory output = newMemory(plainDesc(out), buffer);
-        addReorder(view(plainDesc(in).submemory_desc(dimsOf(out), offsets), source),
-                   output);
+        addReorder(view(plainDesc(in).submemory_desc(dimsOf(out), offsets), source), output);
         giveBack(temporary);
         setSlot(node.output, output, buffer);
         return n + 1;
@@ -1012,7 +1017,6 @@ private:
         for (const auto& [step, desc] : scratchpads_)
             plan_.steps[step].arguments[DNNL_ARG_SCRATCHPAD] = memory(desc, cpuEngine(), plan_.storage.back().get());
     }
-
 };
 
 CompiledNetwork::CompiledNetwork(NetworkGraph graph) : graph_(std::move(graph)), weights_(std::make_unique<Weights>()) {
@@ -1026,11 +1030,11 @@ CompiledNetwork::CompiledNetwork(NetworkGraph graph) : graph_(std::move(graph)),
         const Shape weightShape(weight.dimensions.begin(), weight.dimensions.end());
         if (!isWinogradConvolution(node, weightShape))
             continue;
-        const float* bias =
-            node.bias >= 0 ? graph_.constants()[size_t(graph_.values()[size_t(node.bias)].constant)].floats.data()
-                           : nullptr;
-        weights_->winograd[n] = std::make_shared<const WinogradConvolution::Weights>(
-            weightShape[1], weightShape[0], weight.floats.data(), bias);
+        const float* bias = node.bias >= 0
+                              ? graph_.constants()[size_t(graph_.values()[size_t(node.bias)].constant)].floats.data()
+                              : nullptr;
+        weights_->winograd[n] = std::make_shared<const WinogradConvolution::Weights>(weightShape[1], weightShape[0],
+                                                                                     weight.floats.data(), bias);
     }
 }
 

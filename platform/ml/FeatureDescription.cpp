@@ -72,8 +72,8 @@ FeatureDescription FeatureDescription::fromJson(const Json& json) {
             const auto known = std::find_if(std::begin(pixelFormats), std::end(pixelFormats),
                                             [&](const auto& entry) { return format == entry.second; });
             if (known == std::end(pixelFormats))
-                throw std::invalid_argument("feature " + quoted + " has an unknown pixel format \"" + format +
-                                            "\" (32ARGB, 32BGRA or OneComponent8)");
+                throw std::invalid_argument("feature " + quoted + " has an unknown pixel format \"" + format
+                                            + "\" (32ARGB, 32BGRA or OneComponent8)");
             feature.pixelFormat = known->first;
         }
         if (!member(json, "channels").isNull()) {
@@ -85,8 +85,8 @@ FeatureDescription FeatureDescription::fromJson(const Json& json) {
             else if (channels == "Gray")
                 feature.channels = Channels::gray;
             else
-                throw std::invalid_argument("feature " + quoted + " has unknown channels \"" + channels +
-                                            "\" (RGB, BGR or Gray)");
+                throw std::invalid_argument("feature " + quoted + " has unknown channels \"" + channels
+                                            + "\" (RGB, BGR or Gray)");
         }
         if (!member(json, "range").isNull()) {
             const Json::Array* range = member(json, "range").arrayValue();
@@ -113,11 +113,10 @@ FeatureDescription FeatureDescription::fromJson(const Json& json) {
         if (!member(json, "dataType").isNull())
             feature.dataType = requiredString(json, "dataType", quoted);
         if (feature.dataType != "float32")
-            throw std::invalid_argument("feature " + quoted + " has data type \"" + feature.dataType +
-                                        "\"; only float32 is supported");
+            throw std::invalid_argument("feature " + quoted + " has data type \"" + feature.dataType
+                                        + "\"; only float32 is supported");
     } else {
-        throw std::invalid_argument("feature " + quoted + " has unknown type \"" + type +
-                                    "\" (image or multiArray)");
+        throw std::invalid_argument("feature " + quoted + " has unknown type \"" + type + "\" (image or multiArray)");
     }
     return feature;
 }

@@ -27,8 +27,8 @@ struct FeatureDescription {
     // "OneComponent8" in features.json); an output is always given as 32ARGB.
     video::OSType pixelFormat = video::kCVPixelFormatType_32ARGB;
     Channels channels = Channels::rgb;
-    double rangeMin = 0; // tensor value of a 0 byte
-    double rangeMax = 255; // tensor value of a 255 byte
+    double rangeMin = 0;      // tensor value of a 0 byte
+    double rangeMax = 255;    // tensor value of a 255 byte
     std::optional<int> width; // fixed size; nothing for a flexible size
     std::optional<int> height;
     std::optional<int> maxWidth; // limits of a flexible size

@@ -34,8 +34,8 @@ const OnnxTensor* findTensor(const std::vector<OnnxTensor>& tensors, const std::
 // Throws descriptionMismatch when the described feature cannot be the network's tensor.
 void checkFeature(const FeatureDescription& feature, const OnnxTensor& tensor, const std::string& role) {
     const auto mismatch = [&](const std::string& why) {
-        throw Error(Error::Code::descriptionMismatch, "The description of " + role + " \"" + feature.name +
-                                                          "\" does not match the network: " + why);
+        throw Error(Error::Code::descriptionMismatch,
+                    "The description of " + role + " \"" + feature.name + "\" does not match the network: " + why);
     };
     if (tensor.elementType != 0 && tensor.elementType != OnnxTensor::floatType)
         mismatch("the network's tensor is not of 32-bit floats");
@@ -48,29 +48,29 @@ void checkFeature(const FeatureDescription& feature, const OnnxTensor& tensor, c
         if (dims[0] && *dims[0] != 1)
             mismatch("the network takes a batch of " + std::to_string(*dims[0]));
         if (dims[1] && *dims[1] != feature.planeCount())
-            mismatch("the description has " + std::to_string(feature.planeCount()) + " planes, the network " +
-                     std::to_string(*dims[1]));
+            mismatch("the description has " + std::to_string(feature.planeCount()) + " planes, the network "
+                     + std::to_string(*dims[1]));
         if (role != "input")
             return;
         const bool fixedNetwork = dims[2] && dims[3];
         if (feature.width) {
             if ((dims[2] && *dims[2] != *feature.height) || (dims[3] && *dims[3] != *feature.width))
-                mismatch("the description takes " + std::to_string(*feature.width) + " x " +
-                         std::to_string(*feature.height) + ", the network " + dimensionsText(dims));
+                mismatch("the description takes " + std::to_string(*feature.width) + " x "
+                         + std::to_string(*feature.height) + ", the network " + dimensionsText(dims));
         } else if (fixedNetwork) {
-            mismatch("the description allows any size, the network takes only " + std::to_string(*dims[3]) +
-                     " x " + std::to_string(*dims[2]));
+            mismatch("the description allows any size, the network takes only " + std::to_string(*dims[3]) + " x "
+                     + std::to_string(*dims[2]));
         }
     } else {
         if (dims.empty())
             return;
         if (dims.size() != feature.shape.size())
-            mismatch("the description's shape " + dimensionsText(feature.shape) + " is not the network's " +
-                     dimensionsText(dims));
+            mismatch("the description's shape " + dimensionsText(feature.shape) + " is not the network's "
+                     + dimensionsText(dims));
         for (size_t i = 0; i < dims.size(); ++i)
             if (dims[i] && feature.shape[i] && *dims[i] != *feature.shape[i])
-                mismatch("the description's shape " + dimensionsText(feature.shape) + " is not the network's " +
-                         dimensionsText(dims));
+                mismatch("the description's shape " + dimensionsText(feature.shape) + " is not the network's "
+                         + dimensionsText(dims));
     }
 }
 
@@ -167,9 +167,8 @@ std::shared_ptr<FeatureProvider> Model::prediction(const FeatureProvider& input,
     std::map<std::string, FeatureValue> values;
     for (const auto& feature : description_.outputs) {
         const auto& graphOutputs = graph.outputs();
-        const auto found = std::find_if(graphOutputs.begin(), graphOutputs.end(), [&](int value) {
-            return graph.values()[size_t(value)].name == feature.name;
-        });
+        const auto found = std::find_if(graphOutputs.begin(), graphOutputs.end(),
+                                        [&](int value) { return graph.values()[size_t(value)].name == feature.name; });
         const auto& tensor = outputs[size_t(found - graphOutputs.begin())];
         try {
             values.emplace(feature.name, featureValueFromTensor(tensor, feature));

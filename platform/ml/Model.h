@@ -22,7 +22,7 @@ class Model {
 public:
     // Throws ml::Error: modelMissing, descriptionInvalid, networkUnreadable or descriptionMismatch.
     [[nodiscard]] static std::shared_ptr<Model> load(const std::filesystem::path& url,
-                                       const ModelConfiguration& configuration = {});
+                                                     const ModelConfiguration& configuration = {});
     ~Model();
     Model(const Model&) = delete;
     Model& operator=(const Model&) = delete;
@@ -33,7 +33,7 @@ public:
     // Throws ml::Error: featureMissing, featureTypeMismatch or predictionFailed. Predictions on
     // one model run one at a time.
     [[nodiscard]] std::shared_ptr<FeatureProvider> prediction(const FeatureProvider& input,
-                                                const PredictionOptions& options = {}) const;
+                                                              const PredictionOptions& options = {}) const;
 
 private:
     struct Network;

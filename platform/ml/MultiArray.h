@@ -40,8 +40,9 @@ public:
     // pointer when the array is destroyed. Throws MultiArrayError for a null pointer, an empty
     // shape, shape and strides of different lengths, a size that is not positive, a negative
     // stride or an unknown data type; the deallocator is then not called.
-    [[nodiscard]] static std::shared_ptr<MultiArray> make(void* data, const std::vector<int64_t>& shape, MultiArrayDataType type,
-                                            const std::vector<int64_t>& strides, Deallocator deallocator = nullptr);
+    [[nodiscard]] static std::shared_ptr<MultiArray> make(void* data, const std::vector<int64_t>& shape,
+                                                          MultiArrayDataType type, const std::vector<int64_t>& strides,
+                                                          Deallocator deallocator = nullptr);
     ~MultiArray();
     MultiArray(const MultiArray&) = delete;
     MultiArray& operator=(const MultiArray&) = delete;

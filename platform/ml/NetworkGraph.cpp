@@ -38,8 +38,8 @@ public:
         const auto* attribute = find(name, AttributeType::integer);
         const int64_t value = attribute ? attribute->integer : fallback;
         if (value < low || value > high)
-            fail(label_, "has " + std::string(name) + " " + std::to_string(value) + ", outside " +
-                             std::to_string(low) + " to " + std::to_string(high));
+            fail(label_, "has " + std::string(name) + " " + std::to_string(value) + ", outside " + std::to_string(low)
+                             + " to " + std::to_string(high));
         return value;
     }
 
@@ -49,12 +49,12 @@ public:
         const auto* attribute = find(name, AttributeType::integers);
         std::vector<int64_t> values = attribute ? attribute->integers : std::move(fallback);
         if (values.size() != count)
-            fail(label_, "has " + std::to_string(values.size()) + " values of " + name + " where it needs " +
-                             std::to_string(count));
+            fail(label_, "has " + std::to_string(values.size()) + " values of " + name + " where it needs "
+                             + std::to_string(count));
         for (int64_t value : values)
             if (value < low || value > high)
-                fail(label_, "has " + std::string(name) + " " + listText(values) + ", outside " +
-                                 std::to_string(low) + " to " + std::to_string(high));
+                fail(label_, "has " + std::string(name) + " " + listText(values) + ", outside " + std::to_string(low)
+                                 + " to " + std::to_string(high));
         return values;
     }
 
@@ -118,8 +118,8 @@ Shape broadcast(const NetworkNode& node, const Shape& a, const Shape& b) {
 
 void requireRank(const NetworkNode& node, const Shape& shape, size_t rank, const char* what) {
     if (shape.size() != rank)
-        fail(node.label, "takes " + std::string(what) + " of " + std::to_string(rank) + " dimensions, not " +
-                             shapeText(shape));
+        fail(node.label,
+             "takes " + std::string(what) + " of " + std::to_string(rank) + " dimensions, not " + shapeText(shape));
 }
 
 Shape convolutionShape(const NetworkNode& node, const Shape& input, const Shape& weight) {
@@ -128,8 +128,8 @@ Shape convolutionShape(const NetworkNode& node, const Shape& input, const Shape&
     const int64_t inputChannels = transposed ? weight[0] : weight[1] * node.groups;
     const int64_t outputChannels = transposed ? weight[1] * node.groups : weight[0];
     if (!agree(input[1], inputChannels))
-        fail(node.label, "has weights for " + std::to_string(inputChannels) + " input channels, its input has " +
-                             std::to_string(input[1]));
+        fail(node.label, "has weights for " + std::to_string(inputChannels) + " input channels, its input has "
+                             + std::to_string(input[1]));
     Shape output{input[0], outputChannels, unknown, unknown};
     for (int i = 0; i < 2; ++i) {
         const int64_t size = input[2 + i];
@@ -192,8 +192,8 @@ Shape depthToSpaceOutput(const NetworkNode& node, const std::vector<Shape>& shap
     requireRank(node, input, 4, "an input");
     const int64_t block = node.blockSize;
     if (input[1] != unknown && input[1] % (block * block) != 0)
-        fail(node.label, "cannot spread " + std::to_string(input[1]) + " channels over blocks of " +
-                             std::to_string(block) + " x " + std::to_string(block));
+        fail(node.label, "cannot spread " + std::to_string(input[1]) + " channels over blocks of "
+                             + std::to_string(block) + " x " + std::to_string(block));
     const auto times = [&](int64_t size) { return size == unknown ? unknown : size * block; };
     return {input[0], input[1] == unknown ? unknown : input[1] / (block * block), times(input[2]), times(input[3])};
 }
@@ -209,8 +209,8 @@ Shape concatOutput(const NetworkNode& node, const std::vector<Shape>& shapes) {
             if (int64_t(i) == node.axis)
                 output[i] = output[i] == unknown || next[i] == unknown ? unknown : output[i] + next[i];
             else if (!agree(output[i], next[i]))
-                fail(node.label, "joins shapes " + shapeText(in(0)) + " and " + shapeText(next) + " along dimension " +
-                                     std::to_string(node.axis));
+                fail(node.label, "joins shapes " + shapeText(in(0)) + " and " + shapeText(next) + " along dimension "
+                                     + std::to_string(node.axis));
             else if (output[i] == unknown)
                 output[i] = next[i];
         }
@@ -225,7 +225,9 @@ Shape sliceOutput(const NetworkNode& node, const std::vector<Shape>& shapes) {
         if (size == unknown)
             continue;
         // Negative indices count from the end; any number from the file is taken, without overflow.
-        const auto clamp = [&](int64_t index) { return index < 0 ? std::max(index, -size) + size : std::min(index, size); };
+        const auto clamp = [&](int64_t index) {
+            return index < 0 ? std::max(index, -size) + size : std::min(index, size);
+        };
         const int64_t length = clamp(node.sliceEnds[k]) - clamp(node.sliceStarts[k]);
         if (length < 1)
             fail(node.label, "leaves nothing of an input of " + shapeText(shapes[size_t(node.inputs[0])]));
@@ -237,8 +239,8 @@ Shape sliceOutput(const NetworkNode& node, const std::vector<Shape>& shapes) {
 Shape transposeOutput(const NetworkNode& node, const std::vector<Shape>& shapes) {
     const Shape& input = shapes[size_t(node.inputs[0])];
     if (input.size() != node.permutation.size())
-        fail(node.label, "reorders " + std::to_string(node.permutation.size()) + " dimensions of an input of " +
-                             shapeText(input));
+        fail(node.label,
+             "reorders " + std::to_string(node.permutation.size()) + " dimensions of an input of " + shapeText(input));
     Shape output;
     for (int64_t axis : node.permutation)
         output.push_back(input[size_t(axis)]);
@@ -312,13 +314,13 @@ void readConvolutionWeights(const NodeReader& reader, NetworkNode& node, const O
             reader.fail("has weights of shape " + listText(weight.dimensions));
     node.groups = reader.attributes.integer("group", 1, 1, 65536);
     if (!transposed && weight.dimensions[0] % node.groups != 0)
-        reader.fail("has " + std::to_string(weight.dimensions[0]) + " filters, not a multiple of its " +
-                    std::to_string(node.groups) + " groups");
+        reader.fail("has " + std::to_string(weight.dimensions[0]) + " filters, not a multiple of its "
+                    + std::to_string(node.groups) + " groups");
     if (transposed && weight.dimensions[0] % node.groups != 0)
-        reader.fail("has " + std::to_string(weight.dimensions[0]) + " input channels, not a multiple of its " +
-                    std::to_string(node.groups) + " groups");
-    const auto kernel =
-        reader.attributes.integers("kernel_shape", 2, {weight.dimensions[2], weight.dimensions[3]}, 1, 65536);
+        reader.fail("has " + std::to_string(weight.dimensions[0]) + " input channels, not a multiple of its "
+                    + std::to_string(node.groups) + " groups");
+    const auto kernel = reader.attributes.integers("kernel_shape", 2, {weight.dimensions[2], weight.dimensions[3]}, 1,
+                                                   65536);
     if (kernel[0] != weight.dimensions[2] || kernel[1] != weight.dimensions[3])
         reader.fail("has a kernel of " + listText(kernel) + " and weights of shape " + listText(weight.dimensions));
     node.kernel = {kernel[0], kernel[1]};
@@ -340,8 +342,8 @@ void readConvolutionGeometry(const NodeReader& reader, NetworkNode& node) {
         outputPadding = attributes.integers("output_padding", 2, {0, 0}, 0, 1024);
         for (int i = 0; i < 2; ++i)
             if (outputPadding[i] >= std::max(strides[i], dilations[i]) || outputPadding[i] > pads[2 + i])
-                reader.fail("has output padding " + listText(outputPadding) +
-                            " that its strides and padding do not allow");
+                reader.fail("has output padding " + listText(outputPadding)
+                            + " that its strides and padding do not allow");
     }
     for (int i = 0; i < 2; ++i) {
         node.strides[i] = strides[i], node.dilations[i] = dilations[i];
@@ -367,8 +369,8 @@ void readConvolution(const NodeReader& reader, NetworkNode& node) {
     if (inputs.size() == 3 && inputs[2] >= 0) {
         const auto& bias = reader.floatConstant(inputs[2], "bias");
         if (bias.dimensions.size() != 1 || bias.dimensions[0] != outputs)
-            reader.fail("has a bias of shape " + listText(bias.dimensions) + " for " + std::to_string(outputs) +
-                        " output channels");
+            reader.fail("has a bias of shape " + listText(bias.dimensions) + " for " + std::to_string(outputs)
+                        + " output channels");
         node.bias = inputs[2];
     }
     reader.requireComputed(inputs[0]);
@@ -419,14 +421,15 @@ void readResizeSizes(const NodeReader& reader, NetworkNode& node, int sizesInput
 // Linear with half-pixel coordinates, by factors or to sizes.
 void readResize(const NodeReader& reader, NetworkNode& node) {
     const Attributes& attributes = reader.attributes;
-    attributes.allowOnly({"coordinate_transformation_mode", "cubic_coeff_a", "exclude_outside",
-                          "extrapolation_value", "mode", "nearest_mode"});
+    attributes.allowOnly({"coordinate_transformation_mode", "cubic_coeff_a", "exclude_outside", "extrapolation_value",
+                          "mode", "nearest_mode"});
     const std::string mode = attributes.text("mode", "nearest");
-    const std::string coordinates =
-        attributes.text("coordinate_transformation_mode", reader.opset >= 11 ? "half_pixel" : "asymmetric");
-    if ((mode != "linear" && mode != "bilinear") || (coordinates != "half_pixel" && coordinates != "pytorch_half_pixel"))
-        reader.fail("resizes in mode " + inQuotes(mode) + " with " + inQuotes(coordinates) +
-                    " coordinates; only linear with half-pixel coordinates is supported");
+    const std::string coordinates = attributes.text("coordinate_transformation_mode",
+                                                    reader.opset >= 11 ? "half_pixel" : "asymmetric");
+    if ((mode != "linear" && mode != "bilinear")
+        || (coordinates != "half_pixel" && coordinates != "pytorch_half_pixel"))
+        reader.fail("resizes in mode " + inQuotes(mode) + " with " + inQuotes(coordinates)
+                    + " coordinates; only linear with half-pixel coordinates is supported");
     if (attributes.integer("exclude_outside", 0, 0, 1) != 0)
         reader.fail("excludes the outside; that is not supported");
     const bool withRoi = reader.opset >= 11;
@@ -434,8 +437,8 @@ void readResize(const NodeReader& reader, NetworkNode& node) {
     const auto& inputs = reader.inputs;
     const int scalesInput = withRoi ? 2 : 1;
     const int sizesInput = 3;
-    const bool hasScales = int(inputs.size()) > scalesInput && inputs[size_t(scalesInput)] >= 0 &&
-                           checkedProduct(reader.value(inputs[size_t(scalesInput)]).shape) > 0;
+    const bool hasScales = int(inputs.size()) > scalesInput && inputs[size_t(scalesInput)] >= 0
+                        && checkedProduct(reader.value(inputs[size_t(scalesInput)]).shape) > 0;
     const bool hasSizes = withRoi && int(inputs.size()) > sizesInput && inputs[size_t(sizesInput)] >= 0;
     if (hasScales == hasSizes)
         reader.fail("needs either scales or sizes");
@@ -526,16 +529,16 @@ void readSlice(const NodeReader& reader, NetworkNode& node) {
     if (axes.empty())
         for (size_t i = 0; i < starts.size(); ++i)
             axes.push_back(int64_t(i));
-    if (starts.size() != ends.size() || starts.size() != axes.size() || starts.empty() ||
-        (!steps.empty() && steps.size() != starts.size()))
+    if (starts.size() != ends.size() || starts.size() != axes.size() || starts.empty()
+        || (!steps.empty() && steps.size() != starts.size()))
         reader.fail("has starts, ends, axes and steps of different lengths");
     if (std::any_of(steps.begin(), steps.end(), [](int64_t step) { return step != 1; }))
         reader.fail("has steps other than 1, which are not supported");
     std::set<int64_t> seen;
     for (int64_t& axis : axes) {
         if (axis < -rank || axis >= rank)
-            reader.fail("slices along axis " + std::to_string(axis) + " of a tensor of " + std::to_string(rank) +
-                        " dimensions");
+            reader.fail("slices along axis " + std::to_string(axis) + " of a tensor of " + std::to_string(rank)
+                        + " dimensions");
         axis = axis < 0 ? axis + rank : axis;
         if (!seen.insert(axis).second)
             reader.fail("slices along one axis twice");
@@ -644,8 +647,8 @@ public:
         // Operators change meaning between operator sets (Softmax at 13), so the file must say its own.
         const int64_t opset = file_.opsetVersion;
         if (opset < 7 || opset > 21)
-            throw std::runtime_error(opset ? "The network uses operator set " + std::to_string(opset) +
-                                                 "; this runtime knows sets 7 to 21"
+            throw std::runtime_error(opset ? "The network uses operator set " + std::to_string(opset)
+                                                 + "; this runtime knows sets 7 to 21"
                                            : "The network names no operator set");
         for (size_t n = 0; n < file_.nodes.size(); ++n)
             addNode(file_.nodes[n], n);
@@ -717,11 +720,11 @@ private:
     }
 
     void addNode(const OnnxNode& source, size_t n) {
-        const std::string label =
-            source.opType + " " + inQuotes(source.name.empty() ? "#" + std::to_string(n + 1) : source.name);
+        const std::string label = source.opType + " "
+                                + inQuotes(source.name.empty() ? "#" + std::to_string(n + 1) : source.name);
         if (!source.domain.empty() && source.domain != "ai.onnx")
-            fail(label, "belongs to the operator domain " + inQuotes(source.domain) +
-                            ", which this runtime does not support");
+            fail(label,
+                 "belongs to the operator domain " + inQuotes(source.domain) + ", which this runtime does not support");
         std::vector<std::string> outputs;
         for (const auto& output : source.outputs)
             if (!output.empty())
@@ -772,9 +775,9 @@ private:
         for (size_t i = 0; fits && i < output.dimensions.size(); ++i)
             fits = !output.dimensions[i] || agree(*output.dimensions[i], made[i]);
         if (!fits)
-            throw std::runtime_error("The network's output " + inQuotes(output.name) +
-                                     " is declared with another shape than " + shapeText(made) +
-                                     ", the shape its nodes make");
+            throw std::runtime_error("The network's output " + inQuotes(output.name)
+                                     + " is declared with another shape than " + shapeText(made)
+                                     + ", the shape its nodes make");
         graph_.outputs_.push_back(found->second);
     }
 };
@@ -783,8 +786,8 @@ NetworkGraph NetworkGraph::build(const OnnxGraph& file) { return Reader(file).re
 
 std::vector<Shape> NetworkGraph::inferShapes(const std::vector<Shape>& inputShapes) const {
     if (inputShapes.size() != inputs_.size())
-        throw std::runtime_error("the network takes " + std::to_string(inputs_.size()) + " inputs, not " +
-                                 std::to_string(inputShapes.size()));
+        throw std::runtime_error("the network takes " + std::to_string(inputs_.size()) + " inputs, not "
+                                 + std::to_string(inputShapes.size()));
     std::vector<Shape> shapes;
     for (const auto& value : values_)
         shapes.push_back(value.constant >= 0 ? value.shape : Shape{});
@@ -795,8 +798,8 @@ std::vector<Shape> NetworkGraph::inferShapes(const std::vector<Shape>& inputShap
         for (size_t k = 0; fits && k < given.size(); ++k)
             fits = given[k] >= 1 && agree(value.shape[k], given[k]);
         if (!fits)
-            throw std::runtime_error("the network's input \"" + value.name + "\" takes " + shapeText(value.shape) +
-                                     ", not " + shapeText(given));
+            throw std::runtime_error("the network's input \"" + value.name + "\" takes " + shapeText(value.shape)
+                                     + ", not " + shapeText(given));
         shapes[size_t(inputs_[i])] = given;
     }
     for (const auto& node : nodes_) {

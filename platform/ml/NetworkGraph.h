@@ -36,7 +36,7 @@ struct NetworkNode {
     };
 
     Kind kind = Kind::identity;
-    std::string label; // "Conv \"name\"" for messages
+    std::string label;       // "Conv \"name\"" for messages
     std::vector<int> inputs; // value indices; the optional ones left out are not listed
     int output = -1;
 
@@ -68,9 +68,9 @@ struct NetworkNode {
 
 struct NetworkValue {
     std::string name;
-    Shape shape;          // as far as the declared inputs fix it; -1 for a dimension left open
-    int constant = -1;    // index into constants, or -1
-    int graphInput = -1;  // index into inputs, or -1
+    Shape shape;         // as far as the declared inputs fix it; -1 for a dimension left open
+    int constant = -1;   // index into constants, or -1
+    int graphInput = -1; // index into inputs, or -1
 };
 
 class NetworkGraph {

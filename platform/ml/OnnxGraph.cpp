@@ -15,12 +15,12 @@ namespace {
 using Field = ProtobufMessage::Field;
 
 // Field numbers of the ONNX protobuf messages read here.
-constexpr uint32_t modelOpsetImport = 8;    // ModelProto.opset_import
-constexpr uint32_t modelGraph = 7;          // ModelProto.graph
-constexpr uint32_t opsetIdDomain = 1;         // OperatorSetIdProto.domain
-constexpr uint32_t opsetIdVersion = 2;        // OperatorSetIdProto.version
-constexpr uint32_t graphNode = 1;           // GraphProto.node
-constexpr uint32_t graphInitializer = 5;    // GraphProto.initializer
+constexpr uint32_t modelOpsetImport = 8; // ModelProto.opset_import
+constexpr uint32_t modelGraph = 7;       // ModelProto.graph
+constexpr uint32_t opsetIdDomain = 1;    // OperatorSetIdProto.domain
+constexpr uint32_t opsetIdVersion = 2;   // OperatorSetIdProto.version
+constexpr uint32_t graphNode = 1;        // GraphProto.node
+constexpr uint32_t graphInitializer = 5; // GraphProto.initializer
 constexpr uint32_t graphSparseInitializer = 15;
 constexpr uint32_t graphInput = 11;         // GraphProto.input
 constexpr uint32_t graphOutput = 12;        // GraphProto.output
@@ -93,8 +93,8 @@ OnnxTensor readValueInfo(std::string_view bytes) {
                                 if (dimField.number == dimensionValue && !dimField.delimited())
                                     size = static_cast<int64_t>(dimField.integer);
                             if (size && *size < 0)
-                                throw std::runtime_error("the graph's tensor " + inQuotes(tensor.name) +
-                                                         " has a negative dimension");
+                                throw std::runtime_error("the graph's tensor " + inQuotes(tensor.name)
+                                                         + " has a negative dimension");
                             tensor.dimensions.push_back(size);
                         }
                     }
@@ -157,25 +157,34 @@ OnnxData readData(std::string_view bytes) {
             throw std::runtime_error(what + " holds its numbers twice");
         size_t elementSize = 0;
         switch (data.elementType) {
-        case OnnxTensor::floatType: elementSize = 4; appendRaw<float>(*raw, data.floats); break;
-        case OnnxTensor::int32Type: elementSize = 4; appendRaw<int32_t>(*raw, data.integers); break;
-        case OnnxTensor::int64Type: elementSize = 8; appendRaw<int64_t>(*raw, data.integers); break;
+        case OnnxTensor::floatType:
+            elementSize = 4;
+            appendRaw<float>(*raw, data.floats);
+            break;
+        case OnnxTensor::int32Type:
+            elementSize = 4;
+            appendRaw<int32_t>(*raw, data.integers);
+            break;
+        case OnnxTensor::int64Type:
+            elementSize = 8;
+            appendRaw<int64_t>(*raw, data.integers);
+            break;
         default: break; // another element type: refused where it is used
         }
         if (elementSize && raw->size() != size_t(data.elementCount()) * elementSize)
-            throw std::runtime_error(what + " has " + std::to_string(raw->size()) + " bytes for " +
-                                     std::to_string(data.elementCount()) + " numbers");
+            throw std::runtime_error(what + " has " + std::to_string(raw->size()) + " bytes for "
+                                     + std::to_string(data.elementCount()) + " numbers");
     }
     const size_t count = data.elementType == OnnxTensor::floatType ? data.floats.size() : data.integers.size();
     if (data.elementType == OnnxTensor::floatType && !data.integers.empty())
         throw std::runtime_error(what + " of floats holds integers");
     if (data.elementType != OnnxTensor::floatType && !data.floats.empty())
         throw std::runtime_error(what + " of integers holds floats");
-    const bool known = data.elementType == OnnxTensor::floatType || data.elementType == OnnxTensor::int32Type ||
-                       data.elementType == OnnxTensor::int64Type;
+    const bool known = data.elementType == OnnxTensor::floatType || data.elementType == OnnxTensor::int32Type
+                    || data.elementType == OnnxTensor::int64Type;
     if (known && count != size_t(data.elementCount()))
-        throw std::runtime_error(what + " has " + std::to_string(count) + " numbers for " +
-                                 std::to_string(data.elementCount()) + " places");
+        throw std::runtime_error(what + " has " + std::to_string(count) + " numbers for "
+                                 + std::to_string(data.elementCount()) + " places");
     return data;
 }
 

@@ -12,16 +12,21 @@ namespace ml {
 // Dimensions outermost first.
 using Shape = std::vector<int64_t>;
 
-template <typename T> struct AlignedAllocator {
+template <typename T>
+struct AlignedAllocator {
     using value_type = T;
     static constexpr std::align_val_t alignment{64};
 
     AlignedAllocator() = default;
-    template <typename U> AlignedAllocator(const AlignedAllocator<U>&) {}
+    template <typename U>
+    AlignedAllocator(const AlignedAllocator<U>&) {}
 
     T* allocate(size_t count) { return static_cast<T*>(::operator new(count * sizeof(T), alignment)); }
     void deallocate(T* data, size_t) { ::operator delete(data, alignment); }
-    template <typename U> bool operator==(const AlignedAllocator<U>&) const { return true; }
+    template <typename U>
+    bool operator==(const AlignedAllocator<U>&) const {
+        return true;
+    }
 };
 
 using TensorValues = std::vector<float, AlignedAllocator<float>>;

@@ -35,19 +35,17 @@ uint8_t* rowOf(const video::PixelBuffer& buffer, int y) {
 
 Tensor tensorFromImage(video::PixelBuffer& buffer, const FeatureDescription& feature) {
     if (buffer.pixelFormatType() != feature.pixelFormat)
-        throw std::invalid_argument("feature " + quoted(feature) + " takes " +
-                                    FeatureDescription::pixelFormatName(feature.pixelFormat) +
-                                    " pixel buffers, not " +
-                                    FeatureDescription::pixelFormatName(buffer.pixelFormatType()));
+        throw std::invalid_argument("feature " + quoted(feature) + " takes "
+                                    + FeatureDescription::pixelFormatName(feature.pixelFormat) + " pixel buffers, not "
+                                    + FeatureDescription::pixelFormatName(buffer.pixelFormatType()));
     const int width = buffer.width(), height = buffer.height();
     if (feature.width && (width != *feature.width || height != *feature.height))
-        throw std::invalid_argument("feature " + quoted(feature) + " takes " +
-                                    sizeText(*feature.width, *feature.height) + " images, not " +
-                                    sizeText(width, height));
+        throw std::invalid_argument("feature " + quoted(feature) + " takes " + sizeText(*feature.width, *feature.height)
+                                    + " images, not " + sizeText(width, height));
     if ((feature.maxWidth && width > *feature.maxWidth) || (feature.maxHeight && height > *feature.maxHeight))
-        throw std::invalid_argument("feature " + quoted(feature) + " takes images of at most " +
-                                    sizeText(feature.maxWidth.value_or(width), feature.maxHeight.value_or(height)) +
-                                    ", not " + sizeText(width, height));
+        throw std::invalid_argument("feature " + quoted(feature) + " takes images of at most "
+                                    + sizeText(feature.maxWidth.value_or(width), feature.maxHeight.value_or(height))
+                                    + ", not " + sizeText(width, height));
 
     // Byte offsets of red, green and blue in a pixel; a grey buffer has its one byte for all three.
     int bytes = 4, red = 1, green = 2, blue = 3;
@@ -93,8 +91,8 @@ void checkShape(const std::vector<int64_t>& shape, const FeatureDescription& fea
         std::string text;
         for (int64_t dimension : shape)
             text += (text.empty() ? "" : ", ") + std::to_string(dimension);
-        throw std::invalid_argument(what + " of shape [" + text + "] is not of the shape described for feature " +
-                                    quoted(feature));
+        throw std::invalid_argument(what + " of shape [" + text + "] is not of the shape described for feature "
+                                    + quoted(feature));
     }
 }
 
@@ -120,19 +118,18 @@ std::shared_ptr<video::PixelBuffer> imageFromTensor(const Tensor& tensor, const 
     const int planes = feature.planeCount();
     const auto& shape = tensor.shape;
     if (shape.size() != 4 || shape[0] != 1 || shape[1] != planes || shape[2] > INT_MAX || shape[3] > INT_MAX)
-        throw std::invalid_argument("the network's output " + quoted(feature) + " is no image of " +
-                                    std::to_string(planes) + " planes");
+        throw std::invalid_argument("the network's output " + quoted(feature) + " is no image of "
+                                    + std::to_string(planes) + " planes");
     const int height = int(shape[2]), width = int(shape[3]);
     if (feature.width && (width != *feature.width || height != *feature.height))
-        throw std::invalid_argument("the network's output " + quoted(feature) + " is " + sizeText(width, height) +
-                                    ", not the described " + sizeText(*feature.width, *feature.height));
+        throw std::invalid_argument("the network's output " + quoted(feature) + " is " + sizeText(width, height)
+                                    + ", not the described " + sizeText(*feature.width, *feature.height));
 
     std::shared_ptr<video::PixelBuffer> buffer;
-    if (video::PixelBuffer::create(width, height, video::kCVPixelFormatType_32ARGB, {}, buffer) !=
-            video::kCVReturnSuccess ||
-        !buffer)
-        throw std::invalid_argument("no pixel buffer of " + sizeText(width, height) + " for output " +
-                                    quoted(feature));
+    if (video::PixelBuffer::create(width, height, video::kCVPixelFormatType_32ARGB, {}, buffer)
+            != video::kCVReturnSuccess
+        || !buffer)
+        throw std::invalid_argument("no pixel buffer of " + sizeText(width, height) + " for output " + quoted(feature));
 
     const float scale = float(255.0 / (feature.rangeMax - feature.rangeMin));
     const float offset = float(feature.rangeMin);

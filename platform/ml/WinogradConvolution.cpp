@@ -82,15 +82,18 @@ struct Task {
 typedef float Floats8 __attribute__((vector_size(32)));
 typedef float Floats16 __attribute__((vector_size(64)));
 
-template <class V> constexpr int64_t lanesOf = int64_t(sizeof(V) / sizeof(float));
+template <class V>
+constexpr int64_t lanesOf = int64_t(sizeof(V) / sizeof(float));
 
-template <class V> [[gnu::always_inline]] inline V load(const float* at) {
+template <class V>
+[[gnu::always_inline]] inline V load(const float* at) {
     V value;
     std::memcpy(&value, at, sizeof value);
     return value;
 }
 
-template <class V> [[gnu::always_inline]] inline void store(float* at, V value) {
+template <class V>
+[[gnu::always_inline]] inline void store(float* at, V value) {
     std::memcpy(at, &value, sizeof value);
 }
 
@@ -114,8 +117,8 @@ template <class V>
                 for (int c = 0; c < 4; ++c) {
                     const int64_t y = top + r, x = left + c;
                     d[r][c] = inside || (y >= 0 && y < height && x >= 0 && x < width)
-                                  ? load<V>(plane + (y * width + x) * vectorLanes)
-                                  : V{};
+                                ? load<V>(plane + (y * width + x) * vectorLanes)
+                                : V{};
                 }
             V s[4][4];
             for (int c = 0; c < 4; ++c) {
@@ -138,18 +141,18 @@ template <class V>
 // c (ROWS x 8 VECTORS) = a (ROWS x depth, rows STRIDE apart) times b (depth x 8 VECTORS, rows
 // BSTRIDE apart). The sums are named one by one: held in an array, the compiler keeps them in
 // memory and stores each after every multiply-add.
-#define VELMIRA_ROW(r)                                                                                       \
-    if constexpr (rows > r) {                                                                                \
-        const Vector x = _mm256_broadcast_ss(a + r * stride + i);                                            \
-        sum##r##0 = _mm256_fmadd_ps(x, w0, sum##r##0);                                                       \
-        if constexpr (vectors > 1)                                                                           \
-            sum##r##1 = _mm256_fmadd_ps(x, w1, sum##r##1);                                                   \
+#define VELMIRA_ROW(r)                                                                                                 \
+    if constexpr (rows > r) {                                                                                          \
+        const Vector x = _mm256_broadcast_ss(a + r * stride + i);                                                      \
+        sum##r##0 = _mm256_fmadd_ps(x, w0, sum##r##0);                                                                 \
+        if constexpr (vectors > 1)                                                                                     \
+            sum##r##1 = _mm256_fmadd_ps(x, w1, sum##r##1);                                                             \
     }
-#define VELMIRA_STORE(r)                                                                                     \
-    if constexpr (rows > r) {                                                                                \
-        _mm256_storeu_ps(c + r * cStride, sum##r##0);                                                        \
-        if constexpr (vectors > 1)                                                                           \
-            _mm256_storeu_ps(c + r * cStride + lanes, sum##r##1);                                            \
+#define VELMIRA_STORE(r)                                                                                               \
+    if constexpr (rows > r) {                                                                                          \
+        _mm256_storeu_ps(c + r * cStride, sum##r##0);                                                                  \
+        if constexpr (vectors > 1)                                                                                     \
+            _mm256_storeu_ps(c + r * cStride + lanes, sum##r##1);                                                      \
     }
 
 template <int rows, int vectors>
@@ -216,22 +219,22 @@ void multiplyAvx2(const WinogradConvolution::Size& size, int64_t tiles, const fl
 using Wide = __m512;
 constexpr int64_t wideLanes = 16;
 
-#define VELMIRA_WIDE_ROW(r)                                                                                  \
-    if constexpr (rows > r) {                                                                                \
-        const Wide x = _mm512_set1_ps(a[r * stride + i]);                                                    \
-        sum##r##0 = _mm512_fmadd_ps(x, w0, sum##r##0);                                                       \
-        if constexpr (vectors > 1)                                                                           \
-            sum##r##1 = _mm512_fmadd_ps(x, w1, sum##r##1);                                                   \
-        if constexpr (vectors > 2)                                                                           \
-            sum##r##2 = _mm512_fmadd_ps(x, w2, sum##r##2);                                                   \
+#define VELMIRA_WIDE_ROW(r)                                                                                            \
+    if constexpr (rows > r) {                                                                                          \
+        const Wide x = _mm512_set1_ps(a[r * stride + i]);                                                              \
+        sum##r##0 = _mm512_fmadd_ps(x, w0, sum##r##0);                                                                 \
+        if constexpr (vectors > 1)                                                                                     \
+            sum##r##1 = _mm512_fmadd_ps(x, w1, sum##r##1);                                                             \
+        if constexpr (vectors > 2)                                                                                     \
+            sum##r##2 = _mm512_fmadd_ps(x, w2, sum##r##2);                                                             \
     }
-#define VELMIRA_WIDE_STORE(r)                                                                                \
-    if constexpr (rows > r) {                                                                                \
-        _mm512_storeu_ps(c + r * cStride, sum##r##0);                                                        \
-        if constexpr (vectors > 1)                                                                           \
-            _mm512_storeu_ps(c + r * cStride + wideLanes, sum##r##1);                                        \
-        if constexpr (vectors > 2)                                                                           \
-            _mm512_storeu_ps(c + r * cStride + 2 * wideLanes, sum##r##2);                                    \
+#define VELMIRA_WIDE_STORE(r)                                                                                          \
+    if constexpr (rows > r) {                                                                                          \
+        _mm512_storeu_ps(c + r * cStride, sum##r##0);                                                                  \
+        if constexpr (vectors > 1)                                                                                     \
+            _mm512_storeu_ps(c + r * cStride + wideLanes, sum##r##1);                                                  \
+        if constexpr (vectors > 2)                                                                                     \
+            _mm512_storeu_ps(c + r * cStride + 2 * wideLanes, sum##r##2);                                              \
     }
 #define VELMIRA_WIDE_SUMS(r) Wide sum##r##0 = _mm512_setzero_ps(), sum##r##1 = sum##r##0, sum##r##2 = sum##r##0;
 
@@ -239,20 +242,47 @@ template <int rows, int vectors>
 __attribute__((target("avx512f"))) void multiplyWideRows(const float* a, int64_t stride, const float* b,
                                                          int64_t bStride, float* c, int64_t cStride, int64_t depth) {
     static_assert(rows >= 1 && rows <= 12 && vectors >= 1 && vectors <= 3 && rows * vectors <= 24);
-    VELMIRA_WIDE_SUMS(0) VELMIRA_WIDE_SUMS(1) VELMIRA_WIDE_SUMS(2) VELMIRA_WIDE_SUMS(3)
-    VELMIRA_WIDE_SUMS(4) VELMIRA_WIDE_SUMS(5) VELMIRA_WIDE_SUMS(6) VELMIRA_WIDE_SUMS(7)
-    VELMIRA_WIDE_SUMS(8) VELMIRA_WIDE_SUMS(9) VELMIRA_WIDE_SUMS(10) VELMIRA_WIDE_SUMS(11)
+    VELMIRA_WIDE_SUMS(0)
+    VELMIRA_WIDE_SUMS(1)
+    VELMIRA_WIDE_SUMS(2)
+    VELMIRA_WIDE_SUMS(3)
+    VELMIRA_WIDE_SUMS(4)
+    VELMIRA_WIDE_SUMS(5)
+    VELMIRA_WIDE_SUMS(6)
+    VELMIRA_WIDE_SUMS(7)
+    VELMIRA_WIDE_SUMS(8)
+    VELMIRA_WIDE_SUMS(9)
+    VELMIRA_WIDE_SUMS(10)
+    VELMIRA_WIDE_SUMS(11)
     for (int64_t i = 0; i < depth; ++i) {
         const Wide w0 = _mm512_loadu_ps(b + i * bStride);
         const Wide w1 = vectors > 1 ? _mm512_loadu_ps(b + i * bStride + wideLanes) : w0;
         const Wide w2 = vectors > 2 ? _mm512_loadu_ps(b + i * bStride + 2 * wideLanes) : w0;
-        VELMIRA_WIDE_ROW(0) VELMIRA_WIDE_ROW(1) VELMIRA_WIDE_ROW(2) VELMIRA_WIDE_ROW(3)
-        VELMIRA_WIDE_ROW(4) VELMIRA_WIDE_ROW(5) VELMIRA_WIDE_ROW(6) VELMIRA_WIDE_ROW(7)
-        VELMIRA_WIDE_ROW(8) VELMIRA_WIDE_ROW(9) VELMIRA_WIDE_ROW(10) VELMIRA_WIDE_ROW(11)
+        VELMIRA_WIDE_ROW(0)
+        VELMIRA_WIDE_ROW(1)
+        VELMIRA_WIDE_ROW(2)
+        VELMIRA_WIDE_ROW(3)
+        VELMIRA_WIDE_ROW(4)
+        VELMIRA_WIDE_ROW(5)
+        VELMIRA_WIDE_ROW(6)
+        VELMIRA_WIDE_ROW(7)
+        VELMIRA_WIDE_ROW(8)
+        VELMIRA_WIDE_ROW(9)
+        VELMIRA_WIDE_ROW(10)
+        VELMIRA_WIDE_ROW(11)
     }
-    VELMIRA_WIDE_STORE(0) VELMIRA_WIDE_STORE(1) VELMIRA_WIDE_STORE(2) VELMIRA_WIDE_STORE(3)
-    VELMIRA_WIDE_STORE(4) VELMIRA_WIDE_STORE(5) VELMIRA_WIDE_STORE(6) VELMIRA_WIDE_STORE(7)
-    VELMIRA_WIDE_STORE(8) VELMIRA_WIDE_STORE(9) VELMIRA_WIDE_STORE(10) VELMIRA_WIDE_STORE(11)
+    VELMIRA_WIDE_STORE(0)
+    VELMIRA_WIDE_STORE(1)
+    VELMIRA_WIDE_STORE(2)
+    VELMIRA_WIDE_STORE(3)
+    VELMIRA_WIDE_STORE(4)
+    VELMIRA_WIDE_STORE(5)
+    VELMIRA_WIDE_STORE(6)
+    VELMIRA_WIDE_STORE(7)
+    VELMIRA_WIDE_STORE(8)
+    VELMIRA_WIDE_STORE(9)
+    VELMIRA_WIDE_STORE(10)
+    VELMIRA_WIDE_STORE(11)
 }
 #undef VELMIRA_WIDE_ROW
 #undef VELMIRA_WIDE_STORE
@@ -361,15 +391,15 @@ template <class V>
 
 // The transforms made for each instruction set: eight channels a vector with AVX2, sixteen with
 // AVX-512.
-#define VELMIRA_TRANSFORMS(suffix, Floats, instructions)                                                     \
-    [[gnu::target(instructions), gnu::optimize("fp-contract=fast")]] void transformInputs##suffix(            \
-        const WinogradConvolution::Size& size, const Task& task, float* v) {                                 \
-        transformInputsIn<Floats>(size, task, v);                                                            \
-    }                                                                                                        \
-    [[gnu::target(instructions), gnu::optimize("fp-contract=fast")]] void transformOutputs##suffix(           \
-        const WinogradConvolution::Size& size, const Task& task, const float* m, const float* bias,          \
-        const std::vector<PostOperation>& after) {                                                           \
-        transformOutputsIn<Floats>(size, task, m, bias, after);                                              \
+#define VELMIRA_TRANSFORMS(suffix, Floats, instructions)                                                               \
+    [[gnu::target(instructions), gnu::optimize("fp-contract=fast")]] void transformInputs##suffix(                     \
+        const WinogradConvolution::Size& size, const Task& task, float* v) {                                           \
+        transformInputsIn<Floats>(size, task, v);                                                                      \
+    }                                                                                                                  \
+    [[gnu::target(instructions), gnu::optimize("fp-contract=fast")]] void transformOutputs##suffix(                    \
+        const WinogradConvolution::Size& size, const Task& task, const float* m, const float* bias,                    \
+        const std::vector<PostOperation>& after) {                                                                     \
+        transformOutputsIn<Floats>(size, task, m, bias, after);                                                        \
     }
 VELMIRA_TRANSFORMS(8, Floats8, "avx2,fma")
 VELMIRA_TRANSFORMS(16, Floats16, "avx512f")
@@ -396,8 +426,8 @@ bool WinogradConvolution::supports(Instructions instructions) {
 }
 
 bool WinogradConvolution::suits(const Size& size) {
-    return widest() && size.inputs > 0 && size.outputs > 0 && size.inputs % lanes == 0 &&
-           size.outputs % lanes == 0 && size.batch > 0 && size.height > 0 && size.width > 0;
+    return widest() && size.inputs > 0 && size.outputs > 0 && size.inputs % lanes == 0 && size.outputs % lanes == 0
+        && size.batch > 0 && size.height > 0 && size.width > 0;
 }
 
 WinogradConvolution::Weights::Weights(int64_t inputs, int64_t outputs, const float* weights, const float* bias)

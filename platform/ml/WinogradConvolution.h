@@ -46,7 +46,7 @@ public:
         int64_t inputs() const { return inputs_; }
         int64_t outputs() const { return outputs_; }
         const float* transformed() const { return transformed_.get(); } // 16 matrices of inputs x outputs
-        const float* bias() const { return bias_.data(); }             // outputs values, zeros without a bias
+        const float* bias() const { return bias_.data(); }              // outputs values, zeros without a bias
 
     private:
         struct Free {

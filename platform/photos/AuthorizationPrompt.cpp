@@ -28,7 +28,8 @@ void AuthorizationPrompt::show(const std::filesystem::path& libraryFolder,
     using foundation::localized;
     auto alert = ui::AlertController::make(
         filledIn(localized("\"%1\" would like to access your photos"), applicationDisplayName()),
-        filledIn(localized("It opens the photos you choose from %1 and saves new photos there."), libraryFolder.string()),
+        filledIn(localized("It opens the photos you choose from %1 and saves new photos there."),
+                 libraryFolder.string()),
         ui::AlertController::Style::alert);
     auto choice = [answer](AuthorizationStatus status) {
         return [answer, status](ui::AlertAction&) { answer(status); };
@@ -36,9 +37,10 @@ void AuthorizationPrompt::show(const std::filesystem::path& libraryFolder,
     using Style = ui::AlertAction::Style;
     alert->addAction(ui::AlertAction::make(localized("Allow Full Access"), Style::defaultStyle,
                                            choice(AuthorizationStatus::authorized)));
-    alert->addAction(ui::AlertAction::make(localized("Limit Access"), Style::defaultStyle,
-                                           choice(AuthorizationStatus::limited)));
-    alert->addAction(ui::AlertAction::make(localized("Don't Allow"), Style::cancel, choice(AuthorizationStatus::denied)));
+    alert->addAction(
+        ui::AlertAction::make(localized("Limit Access"), Style::defaultStyle, choice(AuthorizationStatus::limited)));
+    alert->addAction(
+        ui::AlertAction::make(localized("Don't Allow"), Style::cancel, choice(AuthorizationStatus::denied)));
     presenter->present(alert, true);
 }
 

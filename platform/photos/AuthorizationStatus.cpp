@@ -27,9 +27,7 @@ const foundation::EnumNames<AccessLevel>& levelNames() {
 
 std::string_view name(AuthorizationStatus status) { return statusNames().name(status).value_or("unknown"); }
 
-std::optional<AuthorizationStatus> authorizationStatusNamed(std::string_view name) {
-    return statusNames().value(name);
-}
+std::optional<AuthorizationStatus> authorizationStatusNamed(std::string_view name) { return statusNames().value(name); }
 
 std::string_view name(AccessLevel level) { return levelNames().name(level).value_or("readWrite"); }
 

@@ -14,7 +14,7 @@ enum class AuthorizationStatus {
     restricted = 1,    // the device does not let the user grant access
     denied = 2,
     authorized = 3,
-    limited = 4,       // access to what the user picks
+    limited = 4, // access to what the user picks
 };
 
 // The status's name as stored ("authorized"), and back; nothing for an unknown name.

@@ -107,22 +107,26 @@ std::optional<LibraryError> ChangeTransaction::commit(const std::filesystem::pat
                 if (!bytes) {
                     undo();
                     return LibraryError{LibraryError::Code::invalidResource,
-                                        foundation::localized("The photo has no pixels to save."), {}};
+                                        foundation::localized("The photo has no pixels to save."),
+                                        {}};
                 }
                 std::string_view view(reinterpret_cast<const char*>(bytes->data()), bytes->size());
                 path = NewFileWriter::write(folder, stem, png ? "png" : "jpg", view, cause);
             } else if (resource.file && resource.file->isFileURL()) {
-                path = NewFileWriter::copy(folder, stem, lowercaseExtension(*resource.file), resource.file->filePath(), cause);
+                path = NewFileWriter::copy(folder, stem, lowercaseExtension(*resource.file), resource.file->filePath(),
+                                           cause);
                 if (!path && (cause == std::errc::no_such_file_or_directory || cause == std::errc::invalid_argument)) {
                     undo();
                     return LibraryError{LibraryError::Code::invalidResource,
                                         fillIn(foundation::localized("The file %1 cannot be read."),
-                                               resource.file->filePath().string(), ""), cause};
+                                               resource.file->filePath().string(), ""),
+                                        cause};
                 }
             } else {
                 undo();
                 return LibraryError{LibraryError::Code::invalidResource,
-                                    foundation::localized("The resource is not a file on this computer."), {}};
+                                    foundation::localized("The resource is not a file on this computer."),
+                                    {}};
             }
             if (!path) {
                 undo();

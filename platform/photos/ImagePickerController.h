@@ -26,7 +26,8 @@ public:
     using Info = std::map<InfoKey, InfoValue>;
 
     virtual ~ImagePickerControllerDelegate() = default;
-    virtual void imagePickerControllerDidFinishPickingMediaWithInfo(ImagePickerController& picker, const Info& info) = 0;
+    virtual void imagePickerControllerDidFinishPickingMediaWithInfo(ImagePickerController& picker,
+                                                                    const Info& info) = 0;
 };
 
 class ImagePickerController : public ui::ViewController {
@@ -35,7 +36,9 @@ public:
     enum class CameraCaptureMode { photo = 0, video = 1 };
     enum class QualityType { high = 0, medium = 1, low = 2 };
 
-    [[nodiscard]] static std::shared_ptr<ImagePickerController> make() { return std::make_shared<ImagePickerController>(); }
+    [[nodiscard]] static std::shared_ptr<ImagePickerController> make() {
+        return std::make_shared<ImagePickerController>();
+    }
 
     // Nothing is available on this desktop (see above).
     static bool isSourceTypeAvailable(SourceType) { return false; }

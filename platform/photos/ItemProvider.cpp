@@ -41,7 +41,8 @@ void ItemProvider::loadImage(ImageHandler handler) {
     imageQueue().async([self = shared_from_this(), handler = std::move(handler)] {
         if (!self->canLoadImage()) {
             handler(nullptr, LibraryError{LibraryError::Code::noRepresentation,
-                                          foundation::localized("The item is not an image."), {}});
+                                          foundation::localized("The item is not an image."),
+                                          {}});
             return;
         }
         try {
@@ -57,7 +58,8 @@ void ItemProvider::loadFileRepresentation(const foundation::TypeIdentifier& type
         std::error_code error;
         if (!self->hasItemConformingTo(type) || !std::filesystem::is_regular_file(self->file_, error)) {
             handler(std::nullopt, LibraryError{LibraryError::Code::noRepresentation,
-                                               foundation::localized("The item has no content of that type."), {}});
+                                               foundation::localized("The item has no content of that type."),
+                                               {}});
             return;
         }
         handler(foundation::URL::fileURL(self->file_, false), std::nullopt);

@@ -105,7 +105,8 @@ std::optional<std::filesystem::path> NewFileWriter::write(const std::filesystem:
 std::optional<std::filesystem::path> NewFileWriter::write(const std::filesystem::path& folder, const std::string& stem,
                                                           const std::string& extension, std::string_view bytes,
                                                           std::error_code& error) {
-    return write(folder, stem, extension, [bytes](int fd) { return writeAll(fd, bytes.data(), bytes.size()); }, error);
+    return write(
+        folder, stem, extension, [bytes](int fd) { return writeAll(fd, bytes.data(), bytes.size()); }, error);
 }
 
 std::optional<std::filesystem::path> NewFileWriter::copy(const std::filesystem::path& folder, const std::string& stem,
@@ -132,20 +133,23 @@ std::optional<std::filesystem::path> NewFileWriter::copy(const std::filesystem::
         error = std::make_error_code(std::errc::invalid_argument);
         return std::nullopt;
     }
-    auto written = write(folder, stem, extension, [in](int fd) {
-        char buffer[1 << 16];
-        for (;;) {
-            ssize_t got = ::read(in, buffer, sizeof buffer);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got < 0)
-                return errno;
-            if (got == 0)
-                return 0;
-            if (int code = writeAll(fd, buffer, static_cast<size_t>(got)))
-                return code;
-        }
-    }, error);
+    auto written = write(
+        folder, stem, extension,
+        [in](int fd) {
+            char buffer[1 << 16];
+            for (;;) {
+                ssize_t got = ::read(in, buffer, sizeof buffer);
+                if (got < 0 && errno == EINTR)
+                    continue;
+                if (got < 0)
+                    return errno;
+                if (got == 0)
+                    return 0;
+                if (int code = writeAll(fd, buffer, static_cast<size_t>(got)))
+                    return code;
+            }
+        },
+        error);
     ::close(in);
     return written;
 }
@@ -159,16 +163,16 @@ void NewFileWriter::removeStaleTemporaryFiles(const std::filesystem::path& folde
         if (name.size() < 9 || name.front() != '.' || name[name.size() - 7] != '.')
             continue;
         const std::string_view suffix = std::string_view(name).substr(name.size() - 6);
-        if (!std::all_of(suffix.begin(), suffix.end(), [](unsigned char c) { return std::isalnum(c); }) ||
-            !isOurStem(std::string_view(name).substr(1, name.size() - 8)))
+        if (!std::all_of(suffix.begin(), suffix.end(), [](unsigned char c) { return std::isalnum(c); })
+            || !isOurStem(std::string_view(name).substr(1, name.size() - 8)))
             continue;
         const int fd = ::open(entry.path().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
         if (fd < 0)
             continue;
         struct stat info {};
-        const bool stale = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
-                           info.st_mtime <= std::time(nullptr) - staleAfterSeconds &&
-                           ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        const bool stale = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid()
+                        && info.st_mtime <= std::time(nullptr) - staleAfterSeconds
+                        && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
         // Removed while locked, so that no writer can take it up in between.
         if (stale)
             ::unlink(entry.path().c_str());

@@ -22,16 +22,20 @@ public:
     // Creates FOLDER (with its parents) when missing and writes the file as
     // "STEM.EXTENSION", else "STEM 2.EXTENSION", "STEM 3.EXTENSION"... The path written, or
     // nothing with ERROR set.
-    [[nodiscard]] static std::optional<std::filesystem::path> write(const std::filesystem::path& folder, const std::string& stem,
-                                                      const std::string& extension, const Fill& fill,
-                                                      std::error_code& error);
-    [[nodiscard]] static std::optional<std::filesystem::path> write(const std::filesystem::path& folder, const std::string& stem,
-                                                      const std::string& extension, std::string_view bytes,
-                                                      std::error_code& error);
+    [[nodiscard]] static std::optional<std::filesystem::path> write(const std::filesystem::path& folder,
+                                                                    const std::string& stem,
+                                                                    const std::string& extension, const Fill& fill,
+                                                                    std::error_code& error);
+    [[nodiscard]] static std::optional<std::filesystem::path> write(const std::filesystem::path& folder,
+                                                                    const std::string& stem,
+                                                                    const std::string& extension,
+                                                                    std::string_view bytes, std::error_code& error);
     // Copies the file at SOURCE.
-    [[nodiscard]] static std::optional<std::filesystem::path> copy(const std::filesystem::path& folder, const std::string& stem,
-                                                     const std::string& extension, const std::filesystem::path& source,
-                                                     std::error_code& error);
+    [[nodiscard]] static std::optional<std::filesystem::path> copy(const std::filesystem::path& folder,
+                                                                   const std::string& stem,
+                                                                   const std::string& extension,
+                                                                   const std::filesystem::path& source,
+                                                                   std::error_code& error);
 
     // Removes the temporary files (".STEM.XXXXXX") that writers killed before their rename left in
     // FOLDER: only those whose stem IS_OUR_STEM recognises, that no writer holds, and that were

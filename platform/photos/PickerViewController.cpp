@@ -59,10 +59,12 @@ void PickerViewController::loadView() {
     cancelButton_->setTitle(localized("Cancel"));
     cancelButton_->titleLabel()->setFont(gfx::Font::systemFont(17));
     std::weak_ptr<PickerViewController> weak = std::static_pointer_cast<PickerViewController>(shared_from_this());
-    cancelButton_->addAction([weak](ui::Control&) {
-        if (auto self = weak.lock())
-            self->cancel();
-    }, ui::touchUpInside);
+    cancelButton_->addAction(
+        [weak](ui::Control&) {
+            if (auto self = weak.lock())
+                self->cancel();
+        },
+        ui::touchUpInside);
     bar_->addSubview(cancelButton_);
     separator_ = ui::View::make();
     separator_->setBackgroundColor(gfx::Color::separator());
@@ -114,7 +116,8 @@ void PickerViewController::layoutGrid() {
     auto cancelSize = cancelButton_->sizeThatFits({});
     cancelButton_->setFrame({16, (barHeight - 44) / 2, std::max(cancelSize.width, 44.0), 44});
     grid_->setFrame({0, barHeight, bounds.width(), std::max(0.0, bounds.height() - barHeight)});
-    emptyLabel_->setFrame({24, barHeight, std::max(0.0, bounds.width() - 48), std::max(0.0, bounds.height() - 2 * barHeight)});
+    emptyLabel_->setFrame(
+        {24, barHeight, std::max(0.0, bounds.width() - 48), std::max(0.0, bounds.height() - 2 * barHeight)});
 
     int columns = std::max(3, int(std::lround(bounds.width() / preferredCellSize)));
     double cellSize = std::floor((bounds.width() - spacing * (columns - 1)) / columns);
@@ -191,10 +194,12 @@ std::shared_ptr<PickerViewController::Cell> PickerViewController::dequeueCell() 
     }
     auto cell = std::make_shared<Cell>();
     std::weak_ptr<PickerViewController> weak = std::static_pointer_cast<PickerViewController>(shared_from_this());
-    cell->addAction([weak](ui::Control& control) {
-        if (auto self = weak.lock())
-            self->choose(static_cast<Cell&>(control).index);
-    }, ui::touchUpInside);
+    cell->addAction(
+        [weak](ui::Control& control) {
+            if (auto self = weak.lock())
+                self->choose(static_cast<Cell&>(control).index);
+        },
+        ui::touchUpInside);
     return cell;
 }
 

@@ -10,7 +10,8 @@ std::shared_ptr<ui::ViewController> topmostPresentingController() {
     if (!window)
         return nullptr;
     auto controller = window->rootViewController();
-    while (controller && controller->presentedViewController() && !controller->presentedViewController()->isBeingDismissed())
+    while (controller && controller->presentedViewController()
+           && !controller->presentedViewController()->isBeingDismissed())
         controller = controller->presentedViewController();
     return controller;
 }

@@ -105,7 +105,8 @@ void Thumbnails::request(const PhotoFile& photo, Delivery deliver) {
     {
         std::lock_guard lock(queue_->mutex);
         auto& waiting = queue_->waiting;
-        auto same = std::find_if(waiting.begin(), waiting.end(), [&](const Job& job) { return job.photo.path == photo.path; });
+        auto same = std::find_if(waiting.begin(), waiting.end(),
+                                 [&](const Job& job) { return job.photo.path == photo.path; });
         if (same != waiting.end())
             waiting.erase(same);
         waiting.push_front({photo, std::move(deliver)});

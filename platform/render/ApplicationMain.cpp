@@ -52,8 +52,8 @@ int applicationMain(int argc, char** argv, const ApplicationIdentity& identity) 
     if (!overrides)
         return 2;
     if (auto problem = missingBundle()) {
-        foundation::Console::print(identity.title + ": " + *problem +
-                                   " (build the velmira_resources target, or name the folder in VELMIRA_RESOURCES)");
+        foundation::Console::print(identity.title + ": " + *problem
+                                   + " (build the velmira_resources target, or name the folder in VELMIRA_RESOURCES)");
         return 1;
     }
     foundation::DeviceProfile::setCurrent(foundation::DeviceProfile::load(*overrides));

@@ -100,9 +100,7 @@ void replay(cairo_t* cr, const ui::Drawing& drawing) {
             if (c.text)
                 drawText(cr, *c.text, c.rect, c.color);
             break;
-        case Kind::bitmap:
-            paintBitmap(cr, c.bitmap, c.rect, c.alpha, c.tint);
-            break;
+        case Kind::bitmap: paintBitmap(cr, c.bitmap, c.rect, c.alpha, c.tint); break;
         case Kind::save:
             cairo_save(cr);
             ++depth;
@@ -134,14 +132,10 @@ void replay(cairo_t* cr, const ui::Drawing& drawing) {
 
 ui::ContentMode modeFor(ui::ContentsGravity gravity) {
     switch (gravity) {
-    case ui::ContentsGravity::resizeAspect:
-        return ui::ContentMode::scaleAspectFit;
-    case ui::ContentsGravity::resizeAspectFill:
-        return ui::ContentMode::scaleAspectFill;
-    case ui::ContentsGravity::center:
-        return ui::ContentMode::center;
-    case ui::ContentsGravity::resize:
-        break;
+    case ui::ContentsGravity::resizeAspect: return ui::ContentMode::scaleAspectFit;
+    case ui::ContentsGravity::resizeAspectFill: return ui::ContentMode::scaleAspectFill;
+    case ui::ContentsGravity::center: return ui::ContentMode::center;
+    case ui::ContentsGravity::resize: break;
     }
     return ui::ContentMode::scaleToFill;
 }
@@ -214,8 +208,8 @@ void drawContent(cairo_t* cr, const ui::Layer& layer, const ui::LayerState& s, d
     // The border lies inside the bounds, above the content and the sublayers.
     if (s.borderWidth > 0 && s.borderColor && s.borderColor->a > 0) {
         double half = s.borderWidth / 2;
-        gfx::BezierPath ring = gfx::BezierPath::roundedRect(s.bounds.insetBy(half, half), std::max(0.0, s.cornerRadius - half),
-                                                            layer.maskedCorners());
+        gfx::BezierPath ring = gfx::BezierPath::roundedRect(
+            s.bounds.insetBy(half, half), std::max(0.0, s.cornerRadius - half), layer.maskedCorners());
         cairo_new_path(cr);
         appendPath(cr, ring);
         cairo_set_line_width(cr, s.borderWidth);

@@ -16,7 +16,7 @@
 namespace ui {
 class Image;
 class View;
-}
+} // namespace ui
 
 namespace render {
 

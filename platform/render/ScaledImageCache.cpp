@@ -11,8 +11,8 @@ namespace render {
 namespace {
 
 // The pixels of FROM averaged to WIDTH x HEIGHT, kept in LAYOUT.
-std::shared_ptr<const gfx::Bitmap> averaged(const gfx::ConstPixelRegion& from, const gfx::PixelLayout& layout, int width,
-                                            int height) {
+std::shared_ptr<const gfx::Bitmap> averaged(const gfx::ConstPixelRegion& from, const gfx::PixelLayout& layout,
+                                            int width, int height) {
     const int channels = layout.bytesPerPixel();
     const size_t bytesPerRow = size_t(width) * size_t(channels);
     std::shared_ptr<uint8_t> pixels(new uint8_t[bytesPerRow * size_t(height)], std::default_delete<uint8_t[]>());
@@ -59,8 +59,8 @@ ScaledImageCache& ScaledImageCache::shared() {
 
 std::shared_ptr<const gfx::Bitmap> ScaledImageCache::bitmapFor(const std::shared_ptr<const gfx::Bitmap>& source,
                                                                double width, double height) {
-    if (!source || !(width >= 1) || !(height >= 1) || width > gfx::Bitmap::maxDimension ||
-        height > gfx::Bitmap::maxDimension)
+    if (!source || !(width >= 1) || !(height >= 1) || width > gfx::Bitmap::maxDimension
+        || height > gfx::Bitmap::maxDimension)
         return source;
     const int drawnWidth = int(std::lround(width)), drawnHeight = int(std::lround(height));
     std::lock_guard lock(mutex_);
@@ -72,8 +72,8 @@ std::shared_ptr<const gfx::Bitmap> ScaledImageCache::bitmapFor(const std::shared
         return source;
     }
     int reduction = 1;
-    while (source->width() / (reduction * 2.0) >= drawnWidth && source->height() / (reduction * 2.0) >= drawnHeight &&
-           reduction < (1 << 16))
+    while (source->width() / (reduction * 2.0) >= drawnWidth && source->height() / (reduction * 2.0) >= drawnHeight
+           && reduction < (1 << 16))
         reduction *= 2;
     // An entry of a released bitmap whose address came back is not this bitmap's.
     if (found != entries_.end() && found->second.source.lock() != source) {
@@ -95,8 +95,8 @@ std::shared_ptr<const gfx::Bitmap> ScaledImageCache::bitmapFor(const std::shared
     if (!entry.drawn || entry.drawn->width() != drawnWidth || entry.drawn->height() != drawnHeight) {
         const auto& base = entry.halved ? entry.halved : source;
         entry.drawn = base->width() == drawnWidth && base->height() == drawnHeight
-                          ? base
-                          : scaled(base, drawnWidth, drawnHeight);
+                        ? base
+                        : scaled(base, drawnWidth, drawnHeight);
     }
     entry.lastUse = ++uses_;
     auto drawn = entry.drawn;

@@ -39,9 +39,9 @@ public:
 private:
     struct Entry {
         std::weak_ptr<const gfx::Bitmap> source;
-        int reduction = 1;                            // the halved copy is the source divided by this
-        std::shared_ptr<const gfx::Bitmap> halved;    // none while the reduction is 1
-        std::shared_ptr<const gfx::Bitmap> drawn;     // the copy at the drawn size
+        int reduction = 1;                         // the halved copy is the source divided by this
+        std::shared_ptr<const gfx::Bitmap> halved; // none while the reduction is 1
+        std::shared_ptr<const gfx::Bitmap> drawn;  // the copy at the drawn size
         std::uint64_t lastUse = 0;
     };
     void dropReleased();

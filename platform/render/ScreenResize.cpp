@@ -21,7 +21,8 @@ void resizeScreen(gfx::Size points) {
     screen.setBounds(after);
 
     auto windows = ui::Application::shared().windows();
-    if (auto key = ui::Application::shared().keyWindow(); key && std::find(windows.begin(), windows.end(), key) == windows.end())
+    if (auto key = ui::Application::shared().keyWindow();
+        key && std::find(windows.begin(), windows.end(), key) == windows.end())
         windows.push_back(key);
     for (const auto& window : windows) {
         window->setFrame(after);

@@ -50,12 +50,12 @@ std::shared_ptr<ui::Responder> focusedResponder() {
 void WindowHost::applyDeviceProfile(const foundation::DeviceProfile& profile) {
     ui::Screen::main().setBounds({0, 0, profile.width, profile.height});
     ui::Screen::main().setScale(profile.scale);
-    ui::Device::current().setUserInterfaceIdiom(profile.kind == foundation::DeviceKind::tablet
-                                                    ? ui::UserInterfaceIdiom::pad
-                                                    : ui::UserInterfaceIdiom::phone);
+    ui::Device::current().setUserInterfaceIdiom(
+        profile.kind == foundation::DeviceKind::tablet ? ui::UserInterfaceIdiom::pad : ui::UserInterfaceIdiom::phone);
 }
 
-WindowHost::WindowHost(Options options) : options_(std::move(options)), wakePending_(std::make_shared<std::atomic<bool>>(false)) {
+WindowHost::WindowHost(Options options)
+    : options_(std::move(options)), wakePending_(std::make_shared<std::atomic<bool>>(false)) {
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
@@ -71,7 +71,8 @@ WindowHost::WindowHost(Options options) : options_(std::move(options)), wakePend
 
     const gfx::Rect screen = ui::Screen::main().bounds();
     coordinatesPerPoint_ = desktopScale();
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (options_.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI
+                 | (options_.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
     window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                int(std::lround(screen.width() * coordinatesPerPoint_)),
                                int(std::lround(screen.height() * coordinatesPerPoint_)), flags);
@@ -140,7 +141,9 @@ void WindowHost::updateDensity() {
     needsFrame_ = true;
 }
 
-gfx::Point WindowHost::toPoints(double x, double y) const { return {x / coordinatesPerPoint_, y / coordinatesPerPoint_}; }
+gfx::Point WindowHost::toPoints(double x, double y) const {
+    return {x / coordinatesPerPoint_, y / coordinatesPerPoint_};
+}
 
 void WindowHost::run() {
     while (runOnce(-1)) {
@@ -222,12 +225,8 @@ void WindowHost::handle(const SDL_Event& event) {
     }
     needsFrame_ = true;
     switch (event.type) {
-    case SDL_QUIT:
-        closed_ = true;
-        break;
-    case SDL_WINDOWEVENT:
-        handleWindowEvent(event);
-        break;
+    case SDL_QUIT: closed_ = true; break;
+    case SDL_WINDOWEVENT: handleWindowEvent(event); break;
     case SDL_MOUSEBUTTONDOWN:
         pointerLocation_ = toPoints(event.button.x, event.button.y);
         if (event.button.button == SDL_BUTTON_LEFT)
@@ -258,11 +257,8 @@ void WindowHost::handle(const SDL_Event& event) {
         if (auto responder = focusedResponder())
             responder->insertText(event.text.text);
         break;
-    case SDL_KEYDOWN:
-        handleKey(event);
-        break;
-    default:
-        break;
+    case SDL_KEYDOWN: handleKey(event); break;
+    default: break;
     }
 }
 
@@ -283,21 +279,14 @@ void WindowHost::handleWindowEvent(const SDL_Event& event) {
     case SDL_WINDOWEVENT_DISPLAY_CHANGED: // another monitor may have another density
         updateDensity();
         break;
-    case SDL_WINDOWEVENT_LEAVE:
-        pointer_.cancel();
-        break;
+    case SDL_WINDOWEVENT_LEAVE: pointer_.cancel(); break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
         pointer_.cancel();
         setKeySceneActive(false);
         break;
-    case SDL_WINDOWEVENT_FOCUS_GAINED:
-        setKeySceneActive(true);
-        break;
-    case SDL_WINDOWEVENT_CLOSE:
-        closed_ = true;
-        break;
-    default:
-        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED: setKeySceneActive(true); break;
+    case SDL_WINDOWEVENT_CLOSE: closed_ = true; break;
+    default: break;
     }
 }
 
@@ -310,9 +299,7 @@ void WindowHost::handleKey(const SDL_Event& event) {
     const bool shift = mods & KMOD_SHIFT, control = mods & KMOD_CTRL;
     std::optional<Key> key;
     switch (event.key.keysym.sym) {
-    case SDLK_BACKSPACE:
-        responder->deleteBackward();
-        return;
+    case SDLK_BACKSPACE: responder->deleteBackward(); return;
     case SDLK_LEFT: key = Key::left; break;
     case SDLK_RIGHT: key = Key::right; break;
     case SDLK_UP: key = Key::up; break;
@@ -324,11 +311,26 @@ void WindowHost::handleKey(const SDL_Event& event) {
     case SDLK_KP_ENTER: key = Key::enter; break;
     case SDLK_TAB: key = Key::tab; break;
     case SDLK_ESCAPE: key = Key::escape; break;
-    case SDLK_c: if (control) key = Key::copy; break;
-    case SDLK_x: if (control) key = Key::cut; break;
-    case SDLK_v: if (control) key = Key::paste; break;
-    case SDLK_a: if (control) key = Key::selectAll; break;
-    case SDLK_z: if (control) key = Key::undo; break;
+    case SDLK_c:
+        if (control)
+            key = Key::copy;
+        break;
+    case SDLK_x:
+        if (control)
+            key = Key::cut;
+        break;
+    case SDLK_v:
+        if (control)
+            key = Key::paste;
+        break;
+    case SDLK_a:
+        if (control)
+            key = Key::selectAll;
+        break;
+    case SDLK_z:
+        if (control)
+            key = Key::undo;
+        break;
     default: break;
     }
     if (key)

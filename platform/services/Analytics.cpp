@@ -38,8 +38,7 @@ std::mutex logMutex;
 std::string timestampNow() {
     const auto now = std::chrono::system_clock::now();
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    const auto millis =
-        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
     std::tm utc{};
     ::gmtime_r(&seconds, &utc);
     char text[64];
@@ -85,8 +84,9 @@ std::string appendWhole(const fs::path& file, const std::string& line) {
         if (!endsCleanly(fd, info.st_size)) {
             ::close(fd);
             const auto aside = foundation::FileManager::defaultManager().moveAside(file);
-            foundation::Console::print("Analytics: " + file.string() + " ends in a cut-off line; " +
-                                       (aside ? "it was moved to " + aside->string() : "it could not be moved aside"));
+            foundation::Console::print(
+                "Analytics: " + file.string() + " ends in a cut-off line; "
+                + (aside ? "it was moved to " + aside->string() : "it could not be moved aside"));
             if (!aside)
                 return "damaged";
             continue;
@@ -145,8 +145,9 @@ void Analytics::logEvent(const std::string& name, const foundation::Json::Object
         return;
     }
     if (!isValidEventName(name)) {
-        foundation::Console::print("Analytics: event name \"" + name +
-                                   "\" is not 1 to 40 letters, digits and underscores starting with a letter; dropped");
+        foundation::Console::print(
+            "Analytics: event name \"" + name
+            + "\" is not 1 to 40 letters, digits and underscores starting with a letter; dropped");
         return;
     }
     if (!isAnalyticsCollectionEnabled())
@@ -158,9 +159,10 @@ void Analytics::logEvent(const std::string& name, const foundation::Json::Object
     // Said once a run: on a full disk every event would fail the same way.
     static bool failureReported = false;
     if (!problem.empty() && !std::exchange(failureReported, true))
-        foundation::Console::print("Analytics: could not record event \"" + name + "\" in " + file.string() + " (" +
-                                   problem + "); events that cannot be recorded are dropped without a word for the "
-                                             "rest of this run");
+        foundation::Console::print("Analytics: could not record event \"" + name + "\" in " + file.string() + " ("
+                                   + problem
+                                   + "); events that cannot be recorded are dropped without a word for the "
+                                     "rest of this run");
 }
 
 } // namespace services

@@ -3,7 +3,6 @@
 #include "platform/foundation/Console.h"
 #include "platform/services/BundleJson.h"
 
-
 namespace services {
 
 namespace {

@@ -71,7 +71,9 @@ bool ApplicationSettingsViewController::presentOverKeyWindow() {
     return true;
 }
 
-std::shared_ptr<ApplicationSettingsViewController> ApplicationSettingsViewController::onScreen() { return current.lock(); }
+std::shared_ptr<ApplicationSettingsViewController> ApplicationSettingsViewController::onScreen() {
+    return current.lock();
+}
 
 void ApplicationSettingsViewController::loadView() {
     auto root = ui::View::make();
@@ -90,12 +92,14 @@ void ApplicationSettingsViewController::loadView() {
     done->setTitle(foundation::localized("Done"));
     done->titleLabel()->setFont(gfx::Font::boldSystemFont(17));
     done->setTitleColor(PromptViewController::accentColor());
-    std::weak_ptr<ApplicationSettingsViewController> weak =
-        std::static_pointer_cast<ApplicationSettingsViewController>(shared_from_this());
-    done->addAction([weak](ui::Control&) {
-        if (auto self = weak.lock())
-            self->dismiss(true);
-    }, ui::touchUpInside);
+    std::weak_ptr<ApplicationSettingsViewController> weak = std::static_pointer_cast<ApplicationSettingsViewController>(
+        shared_from_this());
+    done->addAction(
+        [weak](ui::Control&) {
+            if (auto self = weak.lock())
+                self->dismiss(true);
+        },
+        ui::touchUpInside);
     header_->addSubview(done);
     doneButton_ = done;
 
@@ -140,12 +144,12 @@ void ApplicationSettingsViewController::viewWillAppear(bool) { refresh(); }
 void ApplicationSettingsViewController::choosePhotoAccess() {
     auto sheet = ui::AlertController::make(foundation::localized("Photos"), std::nullopt,
                                            ui::AlertController::Style::actionSheet);
-    std::weak_ptr<ApplicationSettingsViewController> weak =
-        std::static_pointer_cast<ApplicationSettingsViewController>(shared_from_this());
+    std::weak_ptr<ApplicationSettingsViewController> weak = std::static_pointer_cast<ApplicationSettingsViewController>(
+        shared_from_this());
     for (const auto& choice : photoChoices) {
         const auto status = choice.status;
-        sheet->addAction(ui::AlertAction::make(foundation::localized(choice.title), ui::AlertAction::Style::defaultStyle,
-                                               [weak, status](ui::AlertAction&) {
+        sheet->addAction(ui::AlertAction::make(foundation::localized(choice.title),
+                                               ui::AlertAction::Style::defaultStyle, [weak, status](ui::AlertAction&) {
                                                    photos::PhotoLibrary::shared().setAuthorizationStatus(
                                                        photos::AccessLevel::readWrite, status);
                                                    if (auto self = weak.lock())

@@ -11,12 +11,9 @@ namespace {
 
 const char* answerName(ConsentAnswer answer) {
     switch (answer) {
-    case ConsentAnswer::consent:
-        return "consent";
-    case ConsentAnswer::doNotConsent:
-        return "doNotConsent";
-    case ConsentAnswer::none:
-        break;
+    case ConsentAnswer::consent: return "consent";
+    case ConsentAnswer::doNotConsent: return "doNotConsent";
+    case ConsentAnswer::none: break;
     }
     return "none";
 }

@@ -24,7 +24,8 @@ bool isMailAddress(const std::string& address) {
     if (address.empty() || address.front() == '-' || address.size() > 320)
         return false;
     const auto at = address.find('@');
-    if (at == std::string::npos || at == 0 || at + 1 == address.size() || address.find('@', at + 1) != std::string::npos)
+    if (at == std::string::npos || at == 0 || at + 1 == address.size()
+        || address.find('@', at + 1) != std::string::npos)
         return false;
     return std::none_of(address.begin(), address.end(), [](char c) {
         const auto u = static_cast<unsigned char>(c);
@@ -108,21 +109,21 @@ void MailComposeViewController::send() {
     sending_ = true;
     if (sendButton_)
         sendButton_->setEnabled(false);
-    std::weak_ptr<MailComposeViewController> weak =
-        std::static_pointer_cast<MailComposeViewController>(shared_from_this());
-    ProgramLauncher::current()->launch(
-        "xdg-email", mailClientArguments(to_, subject(), messageBody()), [weak](const LaunchResult& result) {
-            foundation::mainQueue().async([weak, result] {
-                auto self = weak.lock();
-                if (!self)
-                    return;
-                self->sending_ = false;
-                if (result.handedOff)
-                    self->finish(MailComposeResult::sent, std::nullopt);
-                else
-                    self->handOffFailed(result.problem);
-            });
-        });
+    std::weak_ptr<MailComposeViewController> weak = std::static_pointer_cast<MailComposeViewController>(
+        shared_from_this());
+    ProgramLauncher::current()->launch("xdg-email", mailClientArguments(to_, subject(), messageBody()),
+                                       [weak](const LaunchResult& result) {
+                                           foundation::mainQueue().async([weak, result] {
+                                               auto self = weak.lock();
+                                               if (!self)
+                                                   return;
+                                               self->sending_ = false;
+                                               if (result.handedOff)
+                                                   self->finish(MailComposeResult::sent, std::nullopt);
+                                               else
+                                                   self->handOffFailed(result.problem);
+                                           });
+                                       });
 }
 
 void MailComposeViewController::handOffFailed(const std::string& problem) {
@@ -150,8 +151,8 @@ void MailComposeViewController::finish(MailComposeResult result, const std::opti
 void MailComposeViewController::loadView() {
     auto root = ui::View::make();
     root->setBackgroundColor(gfx::Color::systemBackground());
-    std::weak_ptr<MailComposeViewController> weak =
-        std::static_pointer_cast<MailComposeViewController>(shared_from_this());
+    std::weak_ptr<MailComposeViewController> weak = std::static_pointer_cast<MailComposeViewController>(
+        shared_from_this());
 
     header_ = ui::View::make();
     header_->setBackgroundColor(gfx::Color::secondarySystemBackground());
@@ -160,20 +161,25 @@ void MailComposeViewController::loadView() {
         auto button = ui::Button::make({}, ui::Button::ButtonType::system);
         button->setTitle(title);
         button->setTitleColor(PromptViewController::accentColor());
-        button->titleLabel()->setFont(gfx::Font::systemFont(17, bold ? gfx::FontWeight::bold : gfx::FontWeight::regular));
+        button->titleLabel()->setFont(
+            gfx::Font::systemFont(17, bold ? gfx::FontWeight::bold : gfx::FontWeight::regular));
         header_->addSubview(button);
         return button;
     };
     cancelButton_ = headerButton(foundation::localized("Cancel"), false);
-    cancelButton_->addAction([weak](ui::Control&) {
-        if (auto self = weak.lock())
-            self->cancel();
-    }, ui::touchUpInside);
+    cancelButton_->addAction(
+        [weak](ui::Control&) {
+            if (auto self = weak.lock())
+                self->cancel();
+        },
+        ui::touchUpInside);
     sendButton_ = headerButton(foundation::localized("Send"), true);
-    sendButton_->addAction([weak](ui::Control&) {
-        if (auto self = weak.lock())
-            self->send();
-    }, ui::touchUpInside);
+    sendButton_->addAction(
+        [weak](ui::Control&) {
+            if (auto self = weak.lock())
+                self->send();
+        },
+        ui::touchUpInside);
     titleLabel_ = ui::Label::make();
     titleLabel_->setText(foundation::localized("New Message"));
     titleLabel_->setFont(gfx::Font::boldSystemFont(17));
@@ -235,7 +241,8 @@ void MailComposeViewController::viewWillLayoutSubviews() {
     subjectLabel_->setFrame({margin, y, captionWidth, rowHeight});
     // The field's own inset lines its text up with the recipients.
     subjectField_->setFrame({fieldLeft - ui::TextField::horizontalInset, y,
-                             std::max(0.0, width - fieldLeft - margin + 2 * ui::TextField::horizontalInset), rowHeight});
+                             std::max(0.0, width - fieldLeft - margin + 2 * ui::TextField::horizontalInset),
+                             rowHeight});
     y += rowHeight;
     separators_[2]->setFrame({margin, y, width - margin, 0.5});
     bodyView_->setFrame({margin - ui::TextView::inset, y + 4, width - 2 * margin + 2 * ui::TextView::inset,

@@ -17,7 +17,9 @@ constexpr double formButtonGap = 10;
 
 } // namespace
 
-gfx::Color PromptViewController::cardColor() { return dark() ? gfx::Color::rgb(44, 44, 46) : gfx::Color::rgb(242, 242, 247); }
+gfx::Color PromptViewController::cardColor() {
+    return dark() ? gfx::Color::rgb(44, 44, 46) : gfx::Color::rgb(242, 242, 247);
+}
 gfx::Color PromptViewController::textColor() { return gfx::Color::label(); }
 
 PromptViewController::PromptViewController(std::string title, std::string message, std::vector<PromptAnswer> answers,
@@ -74,7 +76,8 @@ void PromptViewController::loadView() {
         bool preferred = answer.kind == PromptAnswer::Kind::preferred;
         if (style_ == Style::form) {
             button->layer()->setCornerRadius(10);
-            button->titleLabel()->setFont(gfx::Font::systemFont(17, preferred ? gfx::FontWeight::bold : gfx::FontWeight::regular));
+            button->titleLabel()->setFont(
+                gfx::Font::systemFont(17, preferred ? gfx::FontWeight::bold : gfx::FontWeight::regular));
             if (preferred) {
                 button->setBackgroundColor(accentColor());
                 button->setTitleColor(gfx::Color::white());
@@ -92,10 +95,12 @@ void PromptViewController::loadView() {
             card_->addSubview(separator);
             separators_.push_back(separator);
         }
-        button->addAction([weak, i](ui::Control&) {
-            if (auto self = weak.lock())
-                self->choose(i);
-        }, ui::touchUpInside);
+        button->addAction(
+            [weak, i](ui::Control&) {
+                if (auto self = weak.lock())
+                    self->choose(i);
+            },
+            ui::touchUpInside);
         card_->addSubview(button);
         buttons_.push_back(button);
     }

@@ -95,8 +95,9 @@ void RemoteConfig::fetchAndActivate(Completion completion) {
             lastFetchStatus_ = RemoteConfigFetchStatus::failure;
         }
         Error error{errorDomain, online ? 2 : 1,
-                    online ? "No fetch was possible: there is no remote configuration server; the defaults stay in force."
-                           : std::string("No fetch was possible: ") + offlineDescription};
+                    online
+                        ? "No fetch was possible: there is no remote configuration server; the defaults stay in force."
+                        : std::string("No fetch was possible: ") + offlineDescription};
         if (completion)
             completion(RemoteConfigFetchAndActivateStatus::error, error);
     });

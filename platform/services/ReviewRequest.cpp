@@ -31,8 +31,7 @@ struct Record {
 };
 
 // The latest time, in seconds since the epoch, that the clock can hold.
-constexpr std::int64_t latestSeconds =
-    std::chrono::duration_cast<std::chrono::seconds>(Clock::duration::max()).count();
+constexpr std::int64_t latestSeconds = std::chrono::duration_cast<std::chrono::seconds>(Clock::duration::max()).count();
 
 // The record in CONTENTS. Whatever another version or a person wrote there is taken only as far
 // as it makes sense: the count is kept between 0 and the largest int, and a prompt time before
@@ -40,8 +39,8 @@ constexpr std::int64_t latestSeconds =
 Record recordIn(const foundation::Json::Object& contents) {
     Record record;
     if (auto it = contents.find("requestCount"); it != contents.end())
-        record.requests = int(std::clamp<std::int64_t>(it->second.integerValue().value_or(0), 0,
-                                                       std::numeric_limits<int>::max()));
+        record.requests = int(
+            std::clamp<std::int64_t>(it->second.integerValue().value_or(0), 0, std::numeric_limits<int>::max()));
     if (auto it = contents.find("promptTimes"); it != contents.end() && it->second.arrayValue())
         for (const auto& time : *it->second.arrayValue())
             if (auto seconds = time.integerValue(); seconds && *seconds >= 0 && *seconds <= latestSeconds)
@@ -70,13 +69,15 @@ std::shared_ptr<ui::View> starRow(const std::weak_ptr<PromptViewController>& pro
         star->setAccessibilityLabel(foundation::localized("Star") + " " + std::to_string(i + 1));
         star->titleLabel()->setFont(gfx::Font::systemFont(30));
         star->setTitleColor(PromptViewController::accentColor());
-        star->addAction([stars, prompt, i](ui::Control&) {
-            for (int j = 0; j < int(stars->size()); ++j)
-                if (auto s = (*stars)[size_t(j)].lock())
-                    s->setTitle(j <= i ? "★" : "☆");
-            if (auto p = prompt.lock())
-                p->setAnswerTitle(0, foundation::localized("Submit"));
-        }, ui::touchUpInside);
+        star->addAction(
+            [stars, prompt, i](ui::Control&) {
+                for (int j = 0; j < int(stars->size()); ++j)
+                    if (auto s = (*stars)[size_t(j)].lock())
+                        s->setTitle(j <= i ? "★" : "☆");
+                if (auto p = prompt.lock())
+                    p->setAnswerTitle(0, foundation::localized("Submit"));
+            },
+            ui::touchUpInside);
         stars->push_back(star);
         row->addSubview(star);
     }

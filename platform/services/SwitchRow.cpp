@@ -27,11 +27,13 @@ SwitchRow::SwitchRow(const std::string& title) {
     knob_->setUserInteractionEnabled(false);
     track_->addSubview(knob_);
     setAccessibilityLabel(title);
-    addAction([this](ui::Control&) {
-        setOn(!on_);
-        if (onChange)
-            onChange(on_);
-    }, ui::touchUpInside);
+    addAction(
+        [this](ui::Control&) {
+            setOn(!on_);
+            if (onChange)
+                onChange(on_);
+        },
+        ui::touchUpInside);
     setOn(false);
 }
 

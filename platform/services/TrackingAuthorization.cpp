@@ -20,12 +20,9 @@ foundation::SerialQueue& answerQueue() {
 
 const char* statusName(TrackingAuthorizationStatus status) {
     switch (status) {
-    case TrackingAuthorizationStatus::denied:
-        return "denied";
-    case TrackingAuthorizationStatus::authorized:
-        return "authorized";
-    default:
-        return "notDetermined";
+    case TrackingAuthorizationStatus::denied: return "denied";
+    case TrackingAuthorizationStatus::authorized: return "authorized";
+    default: return "notDetermined";
     }
 }
 
@@ -38,8 +35,8 @@ TrackingAuthorizationStatus statusNamed(const std::string* name) {
 }
 
 std::string promptTitle() {
-    std::string title =
-        foundation::localized("Allow “{app}” to track your activity across other companies’ apps and websites?");
+    std::string title = foundation::localized(
+        "Allow “{app}” to track your activity across other companies’ apps and websites?");
     const std::string placeholder = "{app}";
     if (auto at = title.find(placeholder); at != std::string::npos)
         title.replace(at, placeholder.size(), applicationDisplayName());

@@ -34,8 +34,8 @@ bool URLOpener::open(const foundation::URL& url) {
     if (url.absoluteString() == ui::Application::openSettingsURLString)
         return ApplicationSettingsViewController::presentOverKeyWindow();
     if (!isHandedToDesktop(url)) {
-        foundation::Console::print("Refused to open " + url.absoluteString() + ": links with the scheme \"" +
-                                   url.scheme() + "\" are not opened");
+        foundation::Console::print("Refused to open " + url.absoluteString() + ": links with the scheme \""
+                                   + url.scheme() + "\" are not opened");
         return false;
     }
     // Fire and forget, except that a link that goes nowhere says why on the console.

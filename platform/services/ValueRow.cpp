@@ -23,10 +23,12 @@ ValueRow::ValueRow(const std::string& title) {
     chevron_ = label("›", gfx::Color::tertiaryLabel());
     chevron_->setFont(gfx::Font::systemFont(24));
     setAccessibilityLabel(title);
-    addAction([this](ui::Control&) {
-        if (onTap)
-            onTap();
-    }, ui::touchUpInside);
+    addAction(
+        [this](ui::Control&) {
+            if (onTap)
+                onTap();
+        },
+        ui::touchUpInside);
 }
 
 void ValueRow::setValueText(const std::string& text) {
@@ -46,7 +48,8 @@ void ValueRow::layoutSubviews() {
     const double titleWidth = title_->sizeThatFits({area.width(), area.height()}).width;
     title_->setFrame({margin, 0, titleWidth, area.height()});
     const double valueLeft = margin + titleWidth + 8;
-    value_->setFrame({valueLeft, 0, std::max(0.0, area.width() - valueLeft - 2 * margin - chevronWidth), area.height()});
+    value_->setFrame(
+        {valueLeft, 0, std::max(0.0, area.width() - valueLeft - 2 * margin - chevronWidth), area.height()});
 }
 
 } // namespace services

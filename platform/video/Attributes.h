@@ -28,9 +28,9 @@ public:
     bool isString() const { return std::holds_alternative<std::string>(value_); }
     bool isAttributes() const { return std::holds_alternative<std::shared_ptr<const Attributes>>(value_); }
 
-    bool boolValue() const;             // false unless a true flag or a non-zero number
-    double numberValue() const;         // 0 unless a number
-    std::string stringValue() const;    // empty unless a text
+    bool boolValue() const;               // false unless a true flag or a non-zero number
+    double numberValue() const;           // 0 unless a number
+    std::string stringValue() const;      // empty unless a text
     const Attributes& attributes() const; // empty unless a nested set
 
     friend bool operator==(const AttributeValue& a, const AttributeValue& b);

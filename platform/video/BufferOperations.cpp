@@ -19,9 +19,7 @@ bool fits(const ImageBuffer& b, size_t bytesPerPixel) {
 
 bool overlaps(const ImageBuffer& a, const ImageBuffer& b, size_t bytesPerPixel) {
     auto begin = [](const ImageBuffer& x) { return reinterpret_cast<uintptr_t>(x.data); };
-    auto end = [&](const ImageBuffer& x) {
-        return begin(x) + (x.height - 1) * x.rowBytes + x.width * bytesPerPixel;
-    };
+    auto end = [&](const ImageBuffer& x) { return begin(x) + (x.height - 1) * x.rowBytes + x.width * bytesPerPixel; };
     return begin(a) < end(b) && begin(b) < end(a);
 }
 

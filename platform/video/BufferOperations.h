@@ -21,13 +21,13 @@ struct ImageBuffer {
 // destination is no work; an empty source, rows shorter than width x 4 bytes or overlapping
 // regions are refused. `temporaryBuffer` may be null.
 [[nodiscard]] ImageError scaleARGB8888(const ImageBuffer& source, const ImageBuffer& destination, void* temporaryBuffer,
-                         uint32_t flags);
+                                       uint32_t flags);
 
 // Maps each float from [minimum, maximum] to 0..255 (rounded, clamped; not-a-number gives 0) and
 // interleaves the planes into the destination as blue, green, red, then `alpha`. All four
 // regions must have the same size; minimum must differ from maximum.
-[[nodiscard]] ImageError convertPlanarFToBGRX8888(const ImageBuffer& blue, const ImageBuffer& green, const ImageBuffer& red,
-                                    uint8_t alpha, const ImageBuffer& destination, const float maximum[4],
-                                    const float minimum[4], uint32_t flags);
+[[nodiscard]] ImageError convertPlanarFToBGRX8888(const ImageBuffer& blue, const ImageBuffer& green,
+                                                  const ImageBuffer& red, uint8_t alpha, const ImageBuffer& destination,
+                                                  const float maximum[4], const float minimum[4], uint32_t flags);
 
 } // namespace video

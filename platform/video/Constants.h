@@ -37,7 +37,8 @@ inline const std::string kCVPixelBufferCGBitmapContextCompatibilityKey = "CGBitm
 inline const std::string kCVPixelBufferMetalCompatibilityKey = "MetalCompatibility";
 inline const std::string kCVPixelBufferOpenGLCompatibilityKey = "OpenGLCompatibility";
 inline const std::string kCVPixelBufferIOSurfacePropertiesKey = "IOSurfaceProperties";
-inline const std::string kCVPixelBufferIOSurfaceOpenGLESTextureCompatibilityKey = "IOSurfaceOpenGLESTextureCompatibility";
+inline const std::string kCVPixelBufferIOSurfaceOpenGLESTextureCompatibilityKey =
+    "IOSurfaceOpenGLESTextureCompatibility";
 inline const std::string kCVPixelBufferIOSurfaceOpenGLESFBOCompatibilityKey = "IOSurfaceOpenGLESFBOCompatibility";
 inline const std::string kCVPixelBufferIOSurfaceCoreAnimationCompatibilityKey = "IOSurfaceCoreAnimationCompatibility";
 

@@ -52,12 +52,9 @@ uint8_t* allocatePixels(size_t size) {
 int PixelBuffer::bytesPerPixel(OSType format) {
     switch (format) {
     case kCVPixelFormatType_32ARGB:
-    case kCVPixelFormatType_32BGRA:
-        return 4;
-    case kCVPixelFormatType_OneComponent8:
-        return 1;
-    default:
-        return 0;
+    case kCVPixelFormatType_32BGRA: return 4;
+    case kCVPixelFormatType_OneComponent8: return 1;
+    default: return 0;
     }
 }
 

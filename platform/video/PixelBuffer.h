@@ -37,12 +37,12 @@ public:
     // A new buffer with memory of its own (not initialised). All attributes are kept; a key that
     // is not one of the buffer attribute keys above is also set as a propagating attachment.
     [[nodiscard]] static CVReturn create(int width, int height, OSType format, const Attributes& attributes,
-                           std::shared_ptr<PixelBuffer>& buffer);
+                                         std::shared_ptr<PixelBuffer>& buffer);
     // A single-plane buffer over the caller's memory; `release` runs when the buffer is destroyed
     // (not when creation fails).
-    [[nodiscard]] static CVReturn createWithBytes(int width, int height, OSType format, void* baseAddress, size_t bytesPerRow,
-                                    ReleaseCallback release, const Attributes& attributes,
-                                    std::shared_ptr<PixelBuffer>& buffer);
+    [[nodiscard]] static CVReturn createWithBytes(int width, int height, OSType format, void* baseAddress,
+                                                  size_t bytesPerRow, ReleaseCallback release,
+                                                  const Attributes& attributes, std::shared_ptr<PixelBuffer>& buffer);
     ~PixelBuffer();
     PixelBuffer(const PixelBuffer&) = delete;
     PixelBuffer& operator=(const PixelBuffer&) = delete;
@@ -70,7 +70,8 @@ public:
     void* baseAddressOfPlane(size_t plane) const;
 
     void setAttachment(const std::string& key, const AttributeValue& value, AttachmentMode mode);
-    [[nodiscard]] std::optional<AttributeValue> attachment(const std::string& key, AttachmentMode* mode = nullptr) const;
+    [[nodiscard]] std::optional<AttributeValue> attachment(const std::string& key,
+                                                           AttachmentMode* mode = nullptr) const;
     void removeAttachment(const std::string& key);
     void removeAllAttachments();
     // The attachments of one mode, as a key-to-value set.

@@ -39,8 +39,7 @@ CVReturn createImageFromPixelBuffer(PixelBuffer& buffer, std::shared_ptr<const g
         made = gfx::Bitmap::copy(width, height, gfx::PixelLayout::bgrx(), bgra.data, bgra.step);
         break;
     }
-    default:
-        break;
+    default: break;
     }
     if (!made)
         return kCVReturnAllocationFailed;

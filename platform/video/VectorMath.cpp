@@ -71,9 +71,17 @@ void vDSP_sve(const float* a, vDSP_Stride stride, float* sum, vDSP_Length n) {
     *sum = float(total);
 }
 
-void vvexpf(float* y, const float* x, const int* n) { map(x, 1, y, 1, vDSP_Length(*n), [](float v) { return std::exp(v); }); }
-void vvexp(double* y, const double* x, const int* n) { map(x, 1, y, 1, vDSP_Length(*n), [](double v) { return std::exp(v); }); }
-void vvrecf(float* y, const float* x, const int* n) { map(x, 1, y, 1, vDSP_Length(*n), [](float v) { return 1 / v; }); }
-void vvrec(double* y, const double* x, const int* n) { map(x, 1, y, 1, vDSP_Length(*n), [](double v) { return 1 / v; }); }
+void vvexpf(float* y, const float* x, const int* n) {
+    map(x, 1, y, 1, vDSP_Length(*n), [](float v) { return std::exp(v); });
+}
+void vvexp(double* y, const double* x, const int* n) {
+    map(x, 1, y, 1, vDSP_Length(*n), [](double v) { return std::exp(v); });
+}
+void vvrecf(float* y, const float* x, const int* n) {
+    map(x, 1, y, 1, vDSP_Length(*n), [](float v) { return 1 / v; });
+}
+void vvrec(double* y, const double* x, const int* n) {
+    map(x, 1, y, 1, vDSP_Length(*n), [](double v) { return 1 / v; });
+}
 
 } // namespace video

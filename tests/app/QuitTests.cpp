@@ -51,7 +51,8 @@ TEST_F(Quit, WithAResultScreenOpenEveryScreenGoesBeforeTheProcessEnds) {
             foundation::Console::print("main() returns");
             std::exit(0);
         },
-        testing::ExitedWithCode(0), "(^|\n)deinit <VLImageCompareView: 0x[0-9a-f]+; frame = [^\n]*\nmain\\(\\) returns\n$");
+        testing::ExitedWithCode(0),
+        "(^|\n)deinit <VLImageCompareView: 0x[0-9a-f]+; frame = [^\n]*\nmain\\(\\) returns\n$");
 }
 
 } // namespace

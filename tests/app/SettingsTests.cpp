@@ -166,7 +166,8 @@ TEST_F(Settings, EmailOpensTheComposerWithOneRecipientAndTheSubjectOnlyWithAMail
         tapRow(*settings, 1);
         screen().tapLabelled("Email");
         screen().advance(1);
-        auto composer = std::dynamic_pointer_cast<services::MailComposeViewController>(settings->presentedViewController());
+        auto composer = std::dynamic_pointer_cast<services::MailComposeViewController>(
+            settings->presentedViewController());
         EXPECT_EQ(bool(composer), account);
         if (!composer)
             continue;

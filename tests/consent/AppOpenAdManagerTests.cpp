@@ -35,7 +35,8 @@ TEST_F(AppOpenAds, WhereAdsMayBeRequestedTheShowRequestLoadsOneAdAndHoldsIt) {
     foundation::Console::Capture console;
     manager().showAdIfAvailable();
     screen().advance(services::AppOpenAd::loadDelay + 0.5);
-    EXPECT_EQ(console.lines(), (std::vector<std::string>{"App open ad is not ready yet.", "Start loading app open ad."}));
+    EXPECT_EQ(console.lines(),
+              (std::vector<std::string>{"App open ad is not ready yet.", "Start loading app open ad."}));
     EXPECT_EQ(delegate->completions, 1);
     ASSERT_TRUE(manager().appOpenAd);
     EXPECT_FALSE(manager().isLoadingAd);
@@ -66,7 +67,8 @@ TEST_F(AppOpenAds, OfflineTheLoadFailsWithItsLineAndHoldsNoAd) {
     manager().showAdIfAvailable();
     screen().advance(services::AppOpenAd::loadDelay + 0.5);
     ASSERT_EQ(console.lines().size(), 3u);
-    EXPECT_EQ(console.lines()[2], std::string("App open ad failed to load with error: ") + services::offlineDescription);
+    EXPECT_EQ(console.lines()[2],
+              std::string("App open ad failed to load with error: ") + services::offlineDescription);
     EXPECT_FALSE(manager().appOpenAd);
     EXPECT_FALSE(manager().loadTime);
     EXPECT_FALSE(manager().isLoadingAd);

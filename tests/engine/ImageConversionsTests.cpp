@@ -53,12 +53,30 @@ TEST(NormalizedOrientation, TurnedPhotosComeBackUprightPixelForPixel) {
         std::function<std::pair<int, int>(int, int)> shownAt;
     };
     std::vector<Case> cases = {
-        {ui::Image::Orientation::right, h, [&](int u, int v) { return std::pair{h - 1 - v, u}; }},
-        {ui::Image::Orientation::left, h, [&](int u, int v) { return std::pair{v, w - 1 - u}; }},
-        {ui::Image::Orientation::down, w, [&](int u, int v) { return std::pair{w - 1 - u, h - 1 - v}; }},
-        {ui::Image::Orientation::upMirrored, w, [&](int u, int v) { return std::pair{w - 1 - u, v}; }},
-        {ui::Image::Orientation::leftMirrored, h, [&](int u, int v) { return std::pair{v, u}; }},
-        {ui::Image::Orientation::rightMirrored, h, [&](int u, int v) { return std::pair{h - 1 - v, w - 1 - u}; }},
+        {ui::Image::Orientation::right, h,
+         [&](int u, int v) {
+             return std::pair{h - 1 - v, u};
+         }},
+        {ui::Image::Orientation::left, h,
+         [&](int u, int v) {
+             return std::pair{v, w - 1 - u};
+         }},
+        {ui::Image::Orientation::down, w,
+         [&](int u, int v) {
+             return std::pair{w - 1 - u, h - 1 - v};
+         }},
+        {ui::Image::Orientation::upMirrored, w,
+         [&](int u, int v) {
+             return std::pair{w - 1 - u, v};
+         }},
+        {ui::Image::Orientation::leftMirrored, h,
+         [&](int u, int v) {
+             return std::pair{v, u};
+         }},
+        {ui::Image::Orientation::rightMirrored, h,
+         [&](int u, int v) {
+             return std::pair{h - 1 - v, w - 1 - u};
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.orientation));
@@ -90,7 +108,7 @@ TEST(BufferToImage, ARGBBufferGivesAnUprightImageAtScaleOne) {
 }
 
 TEST(RawBytes, RGBABytesAreFourPerPixelPremultipliedLast) {
-    std::vector<uint8_t> pixels = {255, 0, 0, 255, 0, 0, 255, 128};  // opaque red, half-transparent blue
+    std::vector<uint8_t> pixels = {255, 0, 0, 255, 0, 0, 255, 128}; // opaque red, half-transparent blue
     auto bitmap = gfx::Bitmap::copy(2, 1, gfx::PixelLayout::rgba(), pixels.data(), 8);
     EXPECT_EQ(rgbaBytes(*bitmap), pixels);
 

@@ -13,12 +13,13 @@ namespace velmira {
 
 namespace {
 
-std::shared_ptr<const ui::Image> solid(int width, int height, double scale, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+std::shared_ptr<const ui::Image> solid(int width, int height, double scale, std::uint8_t r, std::uint8_t g,
+                                       std::uint8_t b) {
     std::vector<std::uint8_t> pixels(std::size_t(width) * height * 4);
     for (std::size_t i = 0; i < pixels.size(); i += 4)
         pixels[i] = r, pixels[i + 1] = g, pixels[i + 2] = b, pixels[i + 3] = 255;
-    return ui::Image::make(gfx::Bitmap::copy(width, height, gfx::PixelLayout::rgba(), pixels.data(), 4 * std::size_t(width)),
-                           scale);
+    return ui::Image::make(
+        gfx::Bitmap::copy(width, height, gfx::PixelLayout::rgba(), pixels.data(), 4 * std::size_t(width)), scale);
 }
 
 std::array<int, 4> rgbaAt(const gfx::Bitmap& bitmap, int x, int y) {
@@ -65,8 +66,8 @@ TEST(Tinted, MultipliesTheImageByTheColourAtScaleOne) {
 }
 
 TEST(Tinted, AnImageWithoutABitmapIsItsOwnResult) {
-    std::shared_ptr<const ui::Image> image =
-        ui::Image::fromFilterImage(filters::Image::withPixels(filters::Pixels(3, 2, {1, 1, 1, 1})));
+    std::shared_ptr<const ui::Image> image = ui::Image::fromFilterImage(
+        filters::Image::withPixels(filters::Pixels(3, 2, {1, 1, 1, 1})));
     EXPECT_EQ(tinted(image, gfx::Color::red()), image);
 }
 

@@ -21,7 +21,8 @@ namespace {
 
 std::shared_ptr<video::PixelBuffer> buffer(int width, int height) {
     std::shared_ptr<video::PixelBuffer> made;
-    EXPECT_EQ(video::PixelBuffer::create(width, height, video::kCVPixelFormatType_32ARGB, {}, made), video::kCVReturnSuccess);
+    EXPECT_EQ(video::PixelBuffer::create(width, height, video::kCVPixelFormatType_32ARGB, {}, made),
+              video::kCVReturnSuccess);
     return made;
 }
 

@@ -111,10 +111,17 @@ TEST(GeneralPath, RefusalsPrintTheirMessage) {
         std::string message;
     };
     std::vector<Case> cases = {
-        {makeMultiArray({10}, MultiArrayDataType::float32), {}, {}, "Cannot convert MLMultiArray of shape [10] to image"},
-        {makeMultiArray({2, 4, 4}, MultiArrayDataType::float32), {}, {},
+        {makeMultiArray({10}, MultiArrayDataType::float32),
+         {},
+         {},
+         "Cannot convert MLMultiArray of shape [10] to image"},
+        {makeMultiArray({2, 4, 4}, MultiArrayDataType::float32),
+         {},
+         {},
          "Expected channel dimension to have 1, 3, or 4 channels, got 2"},
-        {makeMultiArray({3, 4, 5}, MultiArrayDataType::float32), {}, MultiArrayAxes{0, 1, 3},
+        {makeMultiArray({3, 4, 5}, MultiArrayDataType::float32),
+         {},
+         MultiArrayAxes{0, 1, 3},
          "Invalid axes (0, 1, 3) for shape [3, 4, 5]"},
         {makeMultiArray({3, 4, 5}, MultiArrayDataType::float32), 3, {}, "Channel must be -1, or between 0 and 2"},
         {makeMultiArray({3, 4, 5}, MultiArrayDataType::float32), -2, {}, "Channel must be -1, or between 0 and 2"},

@@ -142,7 +142,8 @@ TEST(PixelBufferFromImage, TransparentPartsComeOutBlackEveryTime) {
                 auto px = bytesAt(*buffer, x, y);
                 const Rgb expected = x % 2 == 0 ? red : Rgb{0, 0, 0};
                 ASSERT_EQ((Rgb{px[1], px[2], px[3]}), expected) << x << ", " << y << " in run " << run;
-                const uint8_t level = static_cast<const uint8_t*>(grey->baseAddress())[size_t(y) * grey->bytesPerRow() + size_t(x)];
+                const uint8_t level = static_cast<const uint8_t*>(
+                    grey->baseAddress())[size_t(y) * grey->bytesPerRow() + size_t(x)];
                 ASSERT_EQ(level == 0, x % 2 == 1) << x << ", " << y << " in run " << run;
             }
         grey->unlockBaseAddress(LockFlags::readOnly);
@@ -188,7 +189,8 @@ TEST(ResizePixelBuffer, WholeSourceFillsTheDestinationAndACropUsesOnlyItsPart) {
     auto* base = static_cast<const uint8_t*>(destination->baseAddress());
     for (int y = 0; y < 256; ++y)
         for (int x = 0; x < 256; ++x)
-            ASSERT_EQ(base[size_t(y) * destination->bytesPerRow() + size_t(x) * 4], 255) << "unwritten at " << x << "," << y;
+            ASSERT_EQ(base[size_t(y) * destination->bytesPerRow() + size_t(x) * 4], 255)
+                << "unwritten at " << x << "," << y;
     destination->unlockBaseAddress(LockFlags::readOnly);
 
     // The right half only: every pixel comes out blue.
@@ -253,9 +255,9 @@ TEST(ResizePixelBuffer, RegionsOutsideTheBuffersAreRefusedAsScalingErrors) {
     auto destination = createPixelBuffer(4, 4, video::kCVPixelFormatType_32ARGB);
     auto grey = createPixelBuffer(4, 4, video::kCVPixelFormatType_OneComponent8);
     foundation::Console::Capture console;
-    resizePixelBuffer(*source, *destination, 4, 0, 8, 8, 4, 4);  // crop past the right edge
-    resizePixelBuffer(*source, *destination, 0, 0, 8, 8, 5, 4);  // more than the destination holds
-    resizePixelBuffer(*source, *grey, 0, 0, 8, 8, 4, 4);         // one byte per pixel
+    resizePixelBuffer(*source, *destination, 4, 0, 8, 8, 4, 4); // crop past the right edge
+    resizePixelBuffer(*source, *destination, 0, 0, 8, 8, 5, 4); // more than the destination holds
+    resizePixelBuffer(*source, *grey, 0, 0, 8, 8, 4, 4);        // one byte per pixel
     EXPECT_EQ(console.lines(), (std::vector<std::string>{"Error: -21766", "Error: -21773", "Error: -21773"}));
     EXPECT_FALSE(source->isLocked());
 }

@@ -46,7 +46,8 @@ class FakeProcessor : public std::enable_shared_from_this<FakeProcessor> {
 public:
     void process(std::shared_ptr<const FakeImage> input, std::function<Result()> body,
                  ProcessorCompletion<FakeImage> completion) {
-        runOnProcessingQueue<FakeImage>(shared_from_this(), [input, body] { return body(); }, std::move(completion));
+        runOnProcessingQueue<FakeImage>(
+            shared_from_this(), [input, body] { return body(); }, std::move(completion));
     }
 };
 

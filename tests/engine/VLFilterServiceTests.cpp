@@ -20,8 +20,9 @@ std::shared_ptr<const filters::Image> picture() {
     filters::Pixels p(24, 16);
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 24; ++x)
-            p.set(x, y, {float((x * 37 + y * 11) % 256) / 255, float((x / 4 + y / 4) % 2) * 0.8f + 0.1f,
-                         float((y * 53) % 256) / 255, 1});
+            p.set(x, y,
+                  {float((x * 37 + y * 11) % 256) / 255, float((x / 4 + y / 4) % 2) * 0.8f + 0.1f,
+                   float((y * 53) % 256) / 255, 1});
     auto bitmap = filters::Context().createBitmap(*filters::Image::withPixels(p), {0, 0, 24, 16});
     return filters::Image::withBitmap(bitmap); // 8-bit values, as a photo has
 }

@@ -102,8 +102,8 @@ std::shared_ptr<ui::Image> greySkyOverGrass(int width, int height) {
         double grey;
         if (y < horizon) {
             const double t = double(y) / horizon;
-            const double cloud =
-                std::max(0.0, std::sin(x * 0.013 + y * 0.004) * std::sin(x * 0.005 - y * 0.021) - 0.55) * 160;
+            const double cloud = std::max(0.0, std::sin(x * 0.013 + y * 0.004) * std::sin(x * 0.005 - y * 0.021) - 0.55)
+                               * 160;
             grey = 0.299 * (55 + 110 * t) + 0.587 * (105 + 95 * t) + 0.114 * (205 + 35 * t) + cloud;
         } else {
             // Grass is darker than the sky; the blades vary about 35 levels either way.
@@ -214,8 +214,7 @@ TEST(ColorizerTiles, GridsOfFiveHundredPixelTilesKeepOnlyWhatLiesInsideTheImage)
 }
 
 TEST(ColorizerTiles, NoBitmapGivesNoGridAndAnEmptyImageAnEmptyOne) {
-    const auto filterOnly =
-        ui::Image::fromFilterImage(filters::Image::withBitmap(solid(8, 8, 1, 2, 3)->bitmap()));
+    const auto filterOnly = ui::Image::fromFilterImage(filters::Image::withBitmap(solid(8, 8, 1, 2, 3)->bitmap()));
     ASSERT_TRUE(filterOnly);
     EXPECT_FALSE(tiles(*filterOnly, 500, 500));
 }
@@ -261,9 +260,12 @@ TEST(ColorizerRedraw, RGBAOfThePointSizeAtScaleOneUpright) {
     EXPECT_EQ(small->bitmap()->layout(), gfx::PixelLayout::rgba());
 
     // Stored sideways (a quarter turn to the right): redrawn as it is seen.
-    const auto stored = photo(4, 6, [](int x, int y) {
-        return std::array<uint8_t, 3>{uint8_t(x == 0 && y == 5 ? 255 : 0), 0, 0};
-    }, 1, gfx::ImageOrientation::right);
+    const auto stored = photo(
+        4, 6,
+        [](int x, int y) {
+            return std::array<uint8_t, 3>{uint8_t(x == 0 && y == 5 ? 255 : 0), 0, 0};
+        },
+        1, gfx::ImageOrientation::right);
     const auto upright = redrawnRGBA(*stored);
     ASSERT_TRUE(upright);
     EXPECT_EQ(upright->size(), (gfx::Size{6, 4}));
@@ -352,9 +354,8 @@ TEST_F(VLImageColorizerTest, AFailingTailOnAnyTileFailsTheRunWithPostprocessFail
 TEST_F(VLImageColorizerTest, TheResultHasTheInputsPointSizeAtScaleOne) {
     requireModels();
     // 1001 x 499 points: one row of three tiles, the last one pixel wide; and a photo at scale 2.
-    for (const auto& [image, expected] :
-         {std::pair{photo(1001, 499, positionColour), gfx::Size{1001, 499}},
-          std::pair{photo(600, 400, positionColour, 2), gfx::Size{300, 200}}}) {
+    for (const auto& [image, expected] : {std::pair{photo(1001, 499, positionColour), gfx::Size{1001, 499}},
+                                          std::pair{photo(600, 400, positionColour, 2), gfx::Size{300, 200}}}) {
         const auto result = run(image);
         ASSERT_TRUE(result.isSuccess()) << result.error()->localizedDescription();
         EXPECT_EQ(result.image()->size(), expected);

@@ -24,16 +24,19 @@ using Result = ProcessorResult<ui::Image>;
 
 // A photo of width x height pixels at `scale` whose colour at (x, y) is colour(x, y).
 std::shared_ptr<const ui::Image> photo(int width, int height, const std::function<std::array<int, 3>(int, int)>& colour,
-                                       double scale = 1, ui::Image::Orientation orientation = ui::Image::Orientation::up) {
+                                       double scale = 1,
+                                       ui::Image::Orientation orientation = ui::Image::Orientation::up) {
     std::vector<std::uint8_t> pixels(std::size_t(width) * height * 4);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             auto c = colour(x, y);
             std::uint8_t* p = &pixels[(std::size_t(y) * width + x) * 4];
-            p[0] = std::uint8_t(c[2]), p[1] = std::uint8_t(c[1]), p[2] = std::uint8_t(c[0]), p[3] = 0; // B, G, R, unused
+            p[0] = std::uint8_t(c[2]), p[1] = std::uint8_t(c[1]), p[2] = std::uint8_t(c[0]),
+            p[3] = 0; // B, G, R, unused
         }
-    return ui::Image::make(gfx::Bitmap::copy(width, height, gfx::PixelLayout::bgrx(), pixels.data(), 4 * std::size_t(width)),
-                           scale, orientation);
+    return ui::Image::make(
+        gfx::Bitmap::copy(width, height, gfx::PixelLayout::bgrx(), pixels.data(), 4 * std::size_t(width)), scale,
+        orientation);
 }
 
 std::shared_ptr<const ui::Image> flat(int width, int height, int r, int g, int b) {
@@ -122,7 +125,9 @@ TEST(VLImageLowQuality, WithoutANoiseStepTheResultIsBlurredButNoiseFree) {
             for (int x = 0; x < 40; x += 3)
                 ASSERT_EQ(rgbAt(*flatResult->bitmap(), x, y), (std::array<int, 3>{100, 150, 200}));
 
-        auto edge = photo(40, 10, [](int x, int) { return x < 20 ? std::array<int, 3>{0, 0, 0} : std::array<int, 3>{240, 240, 240}; });
+        auto edge = photo(40, 10, [](int x, int) {
+            return x < 20 ? std::array<int, 3>{0, 0, 0} : std::array<int, 3>{240, 240, 240};
+        });
         auto blurred = degrade(edge);
         const gfx::Bitmap& b = *blurred->bitmap();
         EXPECT_EQ(rgbAt(b, 11, 5)[0], 0);   // more than 3 radii from the edge: untouched
@@ -156,9 +161,15 @@ TEST(VLImageLowQuality, APhotoThatCannotBeRenderedComesBackAsTheVeryInput) {
 // The result is always upright, so a photo stored turned comes back as it is shown: the same as
 // degrading an upright copy of it.
 TEST(VLImageLowQuality, APhotoStoredTurnedComesBackAsItIsShown) {
-    auto stored = photo(30, 20, [](int x, int y) { return std::array<int, 3>{8 * x, 12 * y, 100}; }, 1,
-                        ui::Image::Orientation::right);
-    auto upright = ui::ImageCanvas::render(stored->size(), true, 1, [&](gfx::BitmapContext&) { stored->draw(gfx::Point{0, 0}); });
+    auto stored = photo(
+        30, 20,
+        [](int x, int y) {
+            return std::array<int, 3>{8 * x, 12 * y, 100};
+        },
+        1, ui::Image::Orientation::right);
+    auto upright = ui::ImageCanvas::render(stored->size(), true, 1, [&](gfx::BitmapContext&) {
+        stored->draw(gfx::Point{0, 0});
+    });
     ASSERT_TRUE(upright);
     auto turned = degrade(stored), direct = degrade(upright);
     EXPECT_EQ(turned->bitmap()->width(), 20);

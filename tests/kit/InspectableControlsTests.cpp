@@ -114,8 +114,8 @@ TEST_F(InspectableControlsTest, RoundImageViewCorners) {
 
 TEST_F(InspectableControlsTest, RoundViewCornerBits) {
     auto view = VLRoundUIView::make({0, 0, 50, 50});
-    EXPECT_TRUE(view->cropTopLeftCorner() && view->cropTopRightCorner() && view->cropBottomLeftCorner() &&
-                view->cropBottomRightCorner());
+    EXPECT_TRUE(view->cropTopLeftCorner() && view->cropTopRightCorner() && view->cropBottomLeftCorner()
+                && view->cropBottomRightCorner());
     view->setCropTopLeftCorner(false);
     EXPECT_EQ(view->layer()->maskedCorners(), 14u);
     view->setCropTopLeftCorner(true);

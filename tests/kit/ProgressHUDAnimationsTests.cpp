@@ -26,7 +26,9 @@ std::shared_ptr<const T> animationOf(const Layer& layer) {
     return std::dynamic_pointer_cast<const T>(layer.animation("animation"));
 }
 
-std::shared_ptr<ShapeLayer> shape(const std::shared_ptr<Layer>& layer) { return std::dynamic_pointer_cast<ShapeLayer>(layer); }
+std::shared_ptr<ShapeLayer> shape(const std::shared_ptr<Layer>& layer) {
+    return std::dynamic_pointer_cast<ShapeLayer>(layer);
+}
 
 void expectFrame(const Layer& layer, gfx::Rect expected) {
     gfx::Rect frame = layer.frame();

@@ -104,7 +104,8 @@ TEST_F(HudTest, AutoHideWaitsLongerForLongerTexts) {
         std::optional<std::string> text;
         double delay;
     };
-    for (const Case& c : {Case{std::nullopt, 1.25}, Case{"", 1.25}, Case{"Saved it!!", 1.55}, Case{"保存しました", 1.43}}) {
+    for (const Case& c :
+         {Case{std::nullopt, 1.25}, Case{"", 1.25}, Case{"Saved it!!", 1.55}, Case{"保存しました", 1.43}}) {
         SCOPED_TRACE(c.text.value_or("(none)"));
         ProgressHUD::showAnimatedIcon(c.text, AnimatedIcon::succeed);
         settle();
@@ -251,10 +252,11 @@ TEST_F(HudTest, TheBoxStaysAboveTheKeyboard) {
     ui::Keyboard::current().setFrame(gfx::Rect{0, 644, 390, 200});
     const Case cases[] = {
         {ui::keyboardWillShowNotification,
-         {{ui::keyboardFrameEndUserInfoKey, gfx::Rect{0, 504, 390, 340}}, {ui::keyboardAnimationDurationUserInfoKey, 0.3}},
+         {{ui::keyboardFrameEndUserInfoKey, gfx::Rect{0, 504, 390, 340}},
+          {ui::keyboardAnimationDurationUserInfoKey, 0.3}},
          (844 - 340) / 2.0},
-        {ui::keyboardDidShowNotification, {}, 422},              // no frame: a keyboard of height 0
-        {ui::deviceOrientationDidChangeNotification, {}, 322},   // the keyboard the platform reports
+        {ui::keyboardDidShowNotification, {}, 422},            // no frame: a keyboard of height 0
+        {ui::deviceOrientationDidChangeNotification, {}, 322}, // the keyboard the platform reports
         {ui::keyboardDidHideNotification, {}, 422},
     };
     for (const Case& c : cases) {
@@ -266,7 +268,8 @@ TEST_F(HudTest, TheBoxStaysAboveTheKeyboard) {
     // Once down, the display no longer listens.
     ProgressHUD::dismiss();
     screen().advance(0.2);
-    center.post(ui::keyboardWillShowNotification, nullptr, {{ui::keyboardFrameEndUserInfoKey, gfx::Rect{0, 0, 390, 300}}});
+    center.post(ui::keyboardWillShowNotification, nullptr,
+                {{ui::keyboardFrameEndUserInfoKey, gfx::Rect{0, 0, 390, 300}}});
     EXPECT_FALSE(hud().toolbarHUD());
 }
 

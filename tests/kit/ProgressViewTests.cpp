@@ -23,7 +23,13 @@ std::shared_ptr<const BasicAnimation> arcAnimation(const ProgressView& view) {
 
 TEST_F(HudTest, ProgressTextIsTheTruncatedPercentage) {
     const std::pair<double, const char*> table[] = {
-        {0.5, "50%"},   {0.999, "99%"}, {0.256, "25%"}, {1.5, "150%"}, {-0.004, "0%"}, {-0.5, "-50%"}, {0, "0%"},
+        {0.5, "50%"},
+        {0.999, "99%"},
+        {0.256, "25%"},
+        {1.5, "150%"},
+        {-0.004, "0%"},
+        {-0.5, "-50%"},
+        {0, "0%"},
         // Values whose percentage is no integer: shown without stopping the program.
         {std::nan(""), "0%"},
         {std::numeric_limits<double>::infinity(), "9223372036854775807%"},

@@ -31,7 +31,8 @@ TEST(MediaFileURLsTest, KeepsOnlyTheRequestedKindInListingOrder) {
     EXPECT_EQ(names(mediaFileURLs(files, url, VLMediaType::video)), (std::vector<std::string>{"b.mov", "d.MP4"}));
     EXPECT_EQ(names(mediaFileURLs(files, url, VLMediaType::image)), (std::vector<std::string>{".h.jpg", "a.png"}));
     EXPECT_EQ(names(mediaFileURLs(files, url, VLMediaType::audio)), (std::vector<std::string>{"c.m4a"}));
-    EXPECT_EQ(names(mediaFileURLs(files, url, VLMediaType::unknown)), (std::vector<std::string>{"e", "f.xyz", "g.txt"}));
+    EXPECT_EQ(names(mediaFileURLs(files, url, VLMediaType::unknown)),
+              (std::vector<std::string>{"e", "f.xyz", "g.txt"}));
 
     std::filesystem::create_directories(home.path() / "empty");
     auto none = mediaFileURLs(files, URL::fileURL(home.path() / "empty"), VLMediaType::video);

@@ -15,7 +15,9 @@ namespace {
 
 class MenuTest : public RoadTest {};
 
-std::optional<std::string> stored(const std::string& key) { return foundation::UserDefaults::standard().stringForKey(key); }
+std::optional<std::string> stored(const std::string& key) {
+    return foundation::UserDefaults::standard().stringForKey(key);
+}
 
 } // namespace
 
@@ -103,12 +105,15 @@ TEST_F(MenuTest, APickedPhotoOpensTheProcessingScreenWithTheHeavyModelOnlyForCap
         int processor;
         ScalerOption expected;
     };
-    for (const Case& c : {Case{0, 12, ScalerOption::low}, Case{0, 13, ScalerOption::high}, Case{0, 20, ScalerOption::high},
-                          Case{1, 20, ScalerOption::low}, Case{2, 20, ScalerOption::low}}) {
+    for (const Case& c :
+         {Case{0, 12, ScalerOption::low}, Case{0, 13, ScalerOption::high}, Case{0, 20, ScalerOption::high},
+          Case{1, 20, ScalerOption::low}, Case{2, 20, ScalerOption::low}}) {
         SCOPED_TRACE(std::to_string(c.tag) + " on processor " + std::to_string(c.processor));
         setDevice([&](auto& p) { p.processorIndex = c.processor; });
         auto menu = launchMenu();
-        menu->_selectedMunu = c.tag == 0 ? VLMenu::superResolution : c.tag == 1 ? VLMenu::colorize : VLMenu::lowerResolution;
+        menu->_selectedMunu = c.tag == 0 ? VLMenu::superResolution
+                            : c.tag == 1 ? VLMenu::colorize
+                                         : VLMenu::lowerResolution;
 
         // A call without an image (the library's second answer for one pick) changes nothing.
         menu->pickerCompletion()(nullptr, std::nullopt);

@@ -39,8 +39,8 @@ TEST_F(RoadScreenshotTest, EveryScreenOnPhoneAndTabletInBothLanguages) {
         for (Device device : {Device{"phone", {390, 844}}, Device{"tablet", {1024, 1366}}}) {
             SCOPED_TRACE(std::string(language) + " " + device.name);
             foundation::Localization::setCurrentLanguage(language);
-            ui::Device::current().setUserInterfaceIdiom(std::string(device.name) == "tablet" ? ui::UserInterfaceIdiom::pad
-                                                                                              : ui::UserInterfaceIdiom::phone);
+            ui::Device::current().setUserInterfaceIdiom(
+                std::string(device.name) == "tablet" ? ui::UserInterfaceIdiom::pad : ui::UserInterfaceIdiom::phone);
             std::string suffix = std::string("-") + device.name + "-" + language;
             auto menu = launchMenu(device.size);
             screen().advance(0.5);

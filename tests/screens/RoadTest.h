@@ -84,7 +84,8 @@ protected:
                 p[2] = std::uint8_t(200 - 150 * x / std::max(1, width - 1));
                 p[3] = 255;
             }
-        return ui::Image::make(gfx::Bitmap::copy(width, height, gfx::PixelLayout::rgba(), pixels.data(), size_t(width) * 4));
+        return ui::Image::make(
+            gfx::Bitmap::copy(width, height, gfx::PixelLayout::rgba(), pixels.data(), size_t(width) * 4));
     }
 
 private:

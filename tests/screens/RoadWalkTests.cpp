@@ -110,7 +110,8 @@ protected:
         if (std::dynamic_pointer_cast<VLTipViewController>(presented())) {
             screen().tapLabelled("Got it");
         }
-        EXPECT_TRUE(waitFor([&] { return presented() && presented() == VLPhotoPicker::shared()->phPickerController(); }));
+        EXPECT_TRUE(
+            waitFor([&] { return presented() && presented() == VLPhotoPicker::shared()->phPickerController(); }));
         auto picker = VLPhotoPicker::shared()->phPickerController();
         EXPECT_TRUE(waitFor([&] { return picker->cellForIndex(0) != nullptr; }));
         screen().tap(*picker->cellForIndex(0));
@@ -208,7 +209,8 @@ TEST_F(RoadWalkTest, EachToolFromTheMenuToASavedPhotoAndBack) {
         ASSERT_EQ(recorded.size(), 2 * saves);
         EXPECT_EQ(recorded[recorded.size() - 2], "EnhanceQualitySave");
         EXPECT_EQ(recorded.back(), walk.event);
-        EXPECT_EQ(foundation::UserDefaults::standard().integerForKey("saveDisplayCount"), std::min<long>(2, long(saves)));
+        EXPECT_EQ(foundation::UserDefaults::standard().integerForKey("saveDisplayCount"),
+                  std::min<long>(2, long(saves)));
         // The second save of all asks for the review; the prompt comes over the result screen.
         EXPECT_EQ(services::ReviewRequest::requestCount(), requestsBefore + (saves >= 2 ? 1 : 0));
         if (saves == 2) {
@@ -270,4 +272,3 @@ TEST_F(RoadWalkTest, ASaveIntoALibraryThatCannotBeWrittenShowsNoIcon) {
     EXPECT_FALSE(ProgressHUD::shared().viewAnimatedIcon() && ProgressHUD::shared().viewAnimatedIcon()->superview());
     EXPECT_EQ(foundation::UserDefaults::standard().integerForKey("saveDisplayCount"), 0);
 }
-

@@ -38,9 +38,9 @@ protected:
     // A comparison of the given before image filling a 390 x `height` area at the window's top.
     std::shared_ptr<VLImageCompareView> show(std::shared_ptr<Image> before, double height = 600,
                                              std::shared_ptr<Image> after = nullptr) {
-        auto view = VLImageCompareView::make(before, after ? after : plainImage(2 * int(before->size().width),
-                                                                                  2 * int(before->size().height), 200),
-                                             {0, 0, 390, height});
+        auto view = VLImageCompareView::make(
+            before, after ? after : plainImage(2 * int(before->size().width), 2 * int(before->size().height), 200),
+            {0, 0, 390, height});
         screen().show(view);
         return view;
     }
@@ -174,7 +174,9 @@ TEST_F(CompareViewTest, ScrollingTheZoomedPairKeepsTheDividerInPlaceOnScreen) {
     gfx::Point offset = scroll->contentOffset();
     gfx::Point divider = handle(*view);
     // Where the before image's mask ends, on screen.
-    auto edge = [&] { return view->beforeImageView()->convert(gfx::Point{shown(*view->beforeImageView()).maxX(), 0}, nullptr).x; };
+    auto edge = [&] {
+        return view->beforeImageView()->convert(gfx::Point{shown(*view->beforeImageView()).maxX(), 0}, nullptr).x;
+    };
     ASSERT_NEAR(edge(), divider.x, 1e-9);
 
     screen().drag({300, 100}, {200, 60}, 5);
@@ -196,9 +198,7 @@ TEST_F(CompareViewTest, ThePinchZoomsUpToTwiceTheFittedScale) {
 
 TEST_F(CompareViewTest, PrintsItsDescriptionWhenItGoes) {
     foundation::Console::Capture console;
-    {
-        auto view = VLImageCompareView::make(plainImage(100, 50, 0), plainImage(100, 50, 255), {0, 0, 390, 600});
-    }
+    { auto view = VLImageCompareView::make(plainImage(100, 50, 0), plainImage(100, 50, 255), {0, 0, 390, 600}); }
     ASSERT_EQ(console.lines().size(), 1u);
     EXPECT_EQ(console.lines()[0].rfind("deinit <VLImageCompareView: 0x", 0), 0u) << console.lines()[0];
     EXPECT_NE(console.lines()[0].find("frame = (0 0; 390 600)"), std::string::npos) << console.lines()[0];
@@ -213,9 +213,12 @@ TEST_F(CompareViewTest, ScreenshotWithARealPhoto) {
     if (!photo)
         GTEST_SKIP() << "no photo from mate-backgrounds on this machine";
     gfx::Size size = photo->size();
-    auto small = ImageCanvas::render({size.width / 12, size.height / 12}, true, 1,
-                                     [&](gfx::BitmapContext&) { photo->draw(gfx::Rect{0, 0, size.width / 12, size.height / 12}); });
-    auto blurred = ImageCanvas::render(size, true, 1, [&](gfx::BitmapContext&) { small->draw(gfx::Rect{{0, 0}, size}); });
+    auto small = ImageCanvas::render({size.width / 12, size.height / 12}, true, 1, [&](gfx::BitmapContext&) {
+        photo->draw(gfx::Rect{0, 0, size.width / 12, size.height / 12});
+    });
+    auto blurred = ImageCanvas::render(size, true, 1, [&](gfx::BitmapContext&) {
+        small->draw(gfx::Rect{{0, 0}, size});
+    });
     ASSERT_TRUE(blurred);
 
     auto view = show(blurred, 600, photo);

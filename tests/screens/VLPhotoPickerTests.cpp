@@ -45,14 +45,16 @@ protected:
         auto profile = foundation::DeviceProfile::current();
         profile.photoAccessRestricted = status == AuthorizationStatus::restricted;
         foundation::DeviceProfile::setCurrent(profile);
-        library.setAuthorizationStatus(AccessLevel::readWrite,
-                                       status == AuthorizationStatus::restricted ? AuthorizationStatus::notDetermined : status);
+        library.setAuthorizationStatus(AccessLevel::readWrite, status == AuthorizationStatus::restricted
+                                                                   ? AuthorizationStatus::notDetermined
+                                                                   : status);
     }
     void request() {
         auto mainThread = std::this_thread::get_id();
-        picker->present(menu, 0, [this, mainThread](std::shared_ptr<ui::Image> image, std::optional<foundation::URL> url) {
-            calls.push_back({std::move(image), std::move(url), std::this_thread::get_id() == mainThread});
-        });
+        picker->present(
+            menu, 0, [this, mainThread](std::shared_ptr<ui::Image> image, std::optional<foundation::URL> url) {
+                calls.push_back({std::move(image), std::move(url), std::this_thread::get_id() == mainThread});
+            });
         settle();
     }
     // Lets the screens settle and the answers from the library's queue arrive: the queue is
@@ -185,7 +187,9 @@ TEST_F(VLPhotoPickerTest, APickedSidewaysPhotoArrivesUprightOnTheMainThreadBesid
         EXPECT_EQ(call.image->size(), (gfx::Size{40, 60}));
         // Upright: the white quarter of the stored top-left now reads at the top right.
         auto bitmap = call.image->bitmap();
-        auto at = [&](int x, int y) { return bitmap->row(y)[x * 4 + bitmap->layout().blueIndex()]; }; // blue is high only in the white quarter
+        auto at = [&](int x, int y) {
+            return bitmap->row(y)[x * 4 + bitmap->layout().blueIndex()];
+        }; // blue is high only in the white quarter
         EXPECT_GT(at(35, 5), 200);
         EXPECT_LT(at(5, 55), 200);
     }
@@ -218,7 +222,9 @@ TEST_F(VLPhotoPickerTest, TheCleanUpRemovesEarlierMoviesButKeepsTheProcessedOne)
 
 class Receiver : public velmira::VLPhotoPickerDelegate {
 public:
-    void photoPickerDidSelectImageWithImage(const std::shared_ptr<ui::Image>& image) override { images.push_back(image); }
+    void photoPickerDidSelectImageWithImage(const std::shared_ptr<ui::Image>& image) override {
+        images.push_back(image);
+    }
     std::vector<std::shared_ptr<ui::Image>> images;
 };
 
@@ -230,12 +236,13 @@ TEST_F(VLPhotoPickerTest, TheCameraRouteEndsAtItsAvailabilityAndTheImagePickerDe
     using Key = photos::ImagePickerControllerDelegate::InfoKey;
     auto sideways = ui::Image::make(testsupport::markedBitmap(6, 4), 1, ui::Image::Orientation::right);
     auto imagePicker = picker->imagePickerController();
-    picker->imagePickerControllerDidFinishPickingMediaWithInfo(*imagePicker, {{Key::mediaType, std::string("public.image")},
-                                                                              {Key::originalImage, sideways}});
+    picker->imagePickerControllerDidFinishPickingMediaWithInfo(
+        *imagePicker, {{Key::mediaType, std::string("public.image")}, {Key::originalImage, sideways}});
     auto movie = foundation::URL::fileURL(home.path() / "clip.mov", false);
-    picker->imagePickerControllerDidFinishPickingMediaWithInfo(*imagePicker, {{Key::mediaType, std::string("public.movie")},
-                                                                              {Key::mediaURL, movie}});
-    picker->imagePickerControllerDidFinishPickingMediaWithInfo(*imagePicker, {{Key::mediaType, std::string("public.image")}});
+    picker->imagePickerControllerDidFinishPickingMediaWithInfo(
+        *imagePicker, {{Key::mediaType, std::string("public.movie")}, {Key::mediaURL, movie}});
+    picker->imagePickerControllerDidFinishPickingMediaWithInfo(*imagePicker,
+                                                               {{Key::mediaType, std::string("public.image")}});
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].image, sideways) << "not turned upright on this route";
     EXPECT_EQ(calls[1].url, movie);
@@ -243,10 +250,10 @@ TEST_F(VLPhotoPickerTest, TheCameraRouteEndsAtItsAvailabilityAndTheImagePickerDe
     // A delegate takes the results instead of the completion; a new request clears it.
     auto receiver = std::make_shared<Receiver>();
     picker->delegate = receiver;
-    picker->imagePickerControllerDidFinishPickingMediaWithInfo(*imagePicker, {{Key::mediaType, std::string("public.image")},
-                                                                              {Key::originalImage, sideways}});
-    picker->imagePickerControllerDidFinishPickingMediaWithInfo(*imagePicker, {{Key::mediaType, std::string("public.movie")},
-                                                                              {Key::mediaURL, movie}});
+    picker->imagePickerControllerDidFinishPickingMediaWithInfo(
+        *imagePicker, {{Key::mediaType, std::string("public.image")}, {Key::originalImage, sideways}});
+    picker->imagePickerControllerDidFinishPickingMediaWithInfo(
+        *imagePicker, {{Key::mediaType, std::string("public.movie")}, {Key::mediaURL, movie}});
     EXPECT_EQ(receiver->images.size(), 1u);
     EXPECT_EQ(calls.size(), 2u);
     picker->present(menu, 1, {});

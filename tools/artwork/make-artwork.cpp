@@ -81,9 +81,11 @@ Picture lowResolution(const Picture& in, int factor, double soft) {
     Picture out(in.width, in.height);
     for (int y = 0; y < in.height; ++y)
         for (int x = 0; x < in.width; ++x) {
-            double fx = std::clamp((x + 0.5) / factor - 0.5, 0.0, w - 1.0), fy = std::clamp((y + 0.5) / factor - 0.5, 0.0, h - 1.0);
+            double fx = std::clamp((x + 0.5) / factor - 0.5, 0.0, w - 1.0),
+                   fy = std::clamp((y + 0.5) / factor - 0.5, 0.0, h - 1.0);
             int x0 = int(fx), y0 = int(fy), x1 = std::min(w - 1, x0 + 1), y1 = std::min(h - 1, y0 + 1);
-            double ax = (fx - x0) * soft + (fx - x0 > 0.5 ? 1 - soft : 0), ay = (fy - y0) * soft + (fy - y0 > 0.5 ? 1 - soft : 0);
+            double ax = (fx - x0) * soft + (fx - x0 > 0.5 ? 1 - soft : 0),
+                   ay = (fy - y0) * soft + (fy - y0 > 0.5 ? 1 - soft : 0);
             for (int c = 0; c < 3; ++c) {
                 double top = small.at(x0, y0)[c] * (1 - ax) + small.at(x1, y0)[c] * ax;
                 double bottom = small.at(x0, y1)[c] * (1 - ax) + small.at(x1, y1)[c] * ax;
@@ -142,7 +144,8 @@ void damage(Picture& p, unsigned seed) {
             q[c] = q[c] * (1 - alpha) + value * alpha;
     };
     for (int s = 0; s < 26; ++s) { // thin light scratches, mostly vertical
-        double x = unit(random) * p.width, y = unit(random) * p.height, angle = (unit(random) - 0.5) * 0.6 + std::numbers::pi / 2;
+        double x = unit(random) * p.width, y = unit(random) * p.height,
+               angle = (unit(random) - 0.5) * 0.6 + std::numbers::pi / 2;
         double length = (0.2 + unit(random) * 0.7) * p.height;
         for (double t = 0; t < length; t += 0.5)
             blend(int(x + std::cos(angle) * t + std::sin(t / 37) * 3), int(y + std::sin(angle) * t), 0.93f, 0.75f);
@@ -208,13 +211,15 @@ void writeJPEG(const Picture& p, const fs::path& file) {
         }
     auto bitmap = gfx::Bitmap::copy(p.width, p.height, gfx::PixelLayout::bgrx(), pixels.data(), size_t(p.width) * 4);
     auto bytes = gfx::ImageCodec::encodeJPEG(*bitmap, 0.86);
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     std::cout << file.string() << "\n";
 }
 
 void writePNG(const gfx::Bitmap& bitmap, const fs::path& file) {
     auto bytes = gfx::ImageCodec::encodePNG(bitmap);
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     std::cout << file.string() << "\n";
 }
 

@@ -12,8 +12,8 @@ gfx::Rect mapped(const gfx::Rect& extent, const gfx::AffineTransform& t) {
 
 Transformed::Transformed(NodePtr input, const gfx::AffineTransform& transform)
     : Node(mapped(input->extent(), transform)), input_(std::move(input)), inverse_(transform.inverted()),
-      wholePixelShift_(transform.a == 1 && transform.b == 0 && transform.c == 0 && transform.d == 1 &&
-                       transform.tx == std::round(transform.tx) && transform.ty == std::round(transform.ty)) {}
+      wholePixelShift_(transform.a == 1 && transform.b == 0 && transform.c == 0 && transform.d == 1
+                       && transform.tx == std::round(transform.tx) && transform.ty == std::round(transform.ty)) {}
 
 void Transformed::render(const Region& region, const Tile& out, Scratch& scratch) const {
     if (wholePixelShift_) {

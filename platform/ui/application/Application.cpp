@@ -78,7 +78,8 @@ std::shared_ptr<WindowScene> Application::connectScene(const SceneConnectionOpti
     auto scene = std::make_shared<WindowScene>(session);
     session->setScene(scene);
     if (!configuration.delegateClassName.empty()) {
-        auto sceneDelegate = std::dynamic_pointer_cast<WindowSceneDelegate>(ClassRegistry::shared().create(configuration.delegateClassName));
+        auto sceneDelegate = std::dynamic_pointer_cast<WindowSceneDelegate>(
+            ClassRegistry::shared().create(configuration.delegateClassName));
         if (!sceneDelegate)
             throw std::runtime_error("no scene delegate class named \"" + configuration.delegateClassName + "\"");
         scene->setDelegate(sceneDelegate);
@@ -87,7 +88,8 @@ std::shared_ptr<WindowScene> Application::connectScene(const SceneConnectionOpti
 
     if (!configuration.storyboardName.empty()) {
         auto window = Window::make(scene);
-        window->setRootViewController(Storyboard::named(configuration.storyboardName)->instantiateInitialViewController());
+        window->setRootViewController(
+            Storyboard::named(configuration.storyboardName)->instantiateInitialViewController());
         if (auto d = scene->delegate())
             d->setWindow(window);
         else

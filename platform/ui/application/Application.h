@@ -41,7 +41,9 @@ public:
     };
     // Scene configurations by name, in the manifest's order.
     const std::vector<std::pair<std::string, ManifestEntry>>& sceneManifest();
-    void setSceneManifest(std::vector<std::pair<std::string, ManifestEntry>> manifest) { manifest_ = std::move(manifest); }
+    void setSceneManifest(std::vector<std::pair<std::string, ManifestEntry>> manifest) {
+        manifest_ = std::move(manifest);
+    }
 
     // Launches with the delegate class (registered in the ClassRegistry, deriving from
     // ApplicationDelegate) and connects the first scene. Throws std::runtime_error when the class

@@ -27,8 +27,8 @@ void WindowScene::setActivationState(ActivationState state) {
     while (state_ != state) {
         S from = state_;
         S to = from == S::foregroundActive                                   ? S::foregroundInactive
-               : from == S::foregroundInactive && state == S::foregroundActive ? S::foregroundActive
-               : from == S::foregroundInactive                                ? S::background
+             : from == S::foregroundInactive && state == S::foregroundActive ? S::foregroundActive
+             : from == S::foregroundInactive                                 ? S::background
                                                                              : S::foregroundInactive;
         if (from == S::foregroundInactive && state == S::unattached)
             to = S::background;

@@ -30,7 +30,8 @@ std::shared_ptr<AlertController> AlertController::make(std::optional<std::string
     if (alert->title_)
         alert->setTitle(*alert->title_);
     bool popover = style == Style::actionSheet && Device::current().isPad();
-    alert->setModalPresentationStyle(popover ? ModalPresentationStyle::popover : ModalPresentationStyle::overFullScreen);
+    alert->setModalPresentationStyle(popover ? ModalPresentationStyle::popover
+                                             : ModalPresentationStyle::overFullScreen);
     if (popover)
         alert->popoverPresentationController()->setPermittedArrowDirections(popoverArrowAny);
     alert->setPreferredContentSize({300, alert->cardHeight(300)});
@@ -120,12 +121,14 @@ void AlertController::loadView() {
         if (action->style() == AlertAction::Style::cancel)
             button->titleLabel()->setFont(gfx::Font::boldSystemFont(17));
         std::weak_ptr<AlertAction> weakAction = action;
-        button->addAction([weak, weakAction](Control&) {
-            auto self = weak.lock();
-            auto chosen = weakAction.lock();
-            if (self && chosen)
-                self->choose(chosen);
-        }, touchUpInside);
+        button->addAction(
+            [weak, weakAction](Control&) {
+                auto self = weak.lock();
+                auto chosen = weakAction.lock();
+                if (self && chosen)
+                    self->choose(chosen);
+            },
+            touchUpInside);
         card_->addSubview(button);
         buttons_.push_back(button);
     }

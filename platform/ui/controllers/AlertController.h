@@ -18,8 +18,8 @@ public:
     enum class Style { actionSheet, alert };
     static constexpr double actionHeight = 50;
 
-    [[nodiscard]] static std::shared_ptr<AlertController> make(std::optional<std::string> title, std::optional<std::string> message,
-                                                 Style style);
+    [[nodiscard]] static std::shared_ptr<AlertController> make(std::optional<std::string> title,
+                                                               std::optional<std::string> message, Style style);
     AlertController() = default;
 
     static const ClassInfo& staticClassInfo();

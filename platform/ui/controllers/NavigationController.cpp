@@ -101,10 +101,13 @@ void NavigationController::transition(const std::shared_ptr<ViewController>& fro
     auto fromView = from->view();
     auto toView = to->view();
     toView->setTransform(gfx::AffineTransform::translation(forward ? width : -width / 3, 0));
-    View::animate(transitionDuration, [=] {
-        toView->setTransform({});
-        fromView->setTransform(gfx::AffineTransform::translation(forward ? -width / 3 : width, 0));
-    }, finish);
+    View::animate(
+        transitionDuration,
+        [=] {
+            toView->setTransform({});
+            fromView->setTransform(gfx::AffineTransform::translation(forward ? -width / 3 : width, 0));
+        },
+        finish);
 }
 
 void NavigationController::pushViewController(std::shared_ptr<ViewController> controller, bool animated) {

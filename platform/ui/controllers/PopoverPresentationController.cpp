@@ -39,10 +39,14 @@ gfx::Rect PopoverPresentationController::frameOfPresentedViewInContainerView() c
     };
     const Side sides[] = {
         {popoverArrowUp, source.maxY() + size.height <= inside.maxY(), {source.midX() - size.width / 2, source.maxY()}},
-        {popoverArrowDown, source.minY() - size.height >= inside.minY(),
+        {popoverArrowDown,
+         source.minY() - size.height >= inside.minY(),
          {source.midX() - size.width / 2, source.minY() - size.height}},
-        {popoverArrowLeft, source.maxX() + size.width <= inside.maxX(), {source.maxX(), source.midY() - size.height / 2}},
-        {popoverArrowRight, source.minX() - size.width >= inside.minX(),
+        {popoverArrowLeft,
+         source.maxX() + size.width <= inside.maxX(),
+         {source.maxX(), source.midY() - size.height / 2}},
+        {popoverArrowRight,
+         source.minX() - size.width >= inside.minX(),
          {source.minX() - size.width, source.midY() - size.height / 2}},
     };
     unsigned permitted = permitted_ == popoverArrowUnknown ? popoverArrowAny : permitted_;

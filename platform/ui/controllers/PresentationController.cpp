@@ -14,7 +14,8 @@ const ClassInfo& PresentationController::staticClassInfo() {
 
 PresentationController::PresentationController(const std::shared_ptr<ViewController>& presented,
                                                ModalPresentationStyle style)
-    : presented_(presented), style_(style == ModalPresentationStyle::automatic ? ModalPresentationStyle::pageSheet : style) {}
+    : presented_(presented),
+      style_(style == ModalPresentationStyle::automatic ? ModalPresentationStyle::pageSheet : style) {}
 
 PresentationController::~PresentationController() {
     if (container_)
@@ -42,7 +43,8 @@ gfx::Rect PresentationController::frameOfPresentedViewInContainerView() const {
         return area;
     if (!Device::current().isPad())
         return {0, sheetTopInset, area.width(), std::max(0.0, area.height() - sheetTopInset)};
-    gfx::Size size = style == ModalPresentationStyle::formSheet ? gfx::Size{540, 620} : gfx::Size{704, area.height() - 2 * sheetTopInset};
+    gfx::Size size = style == ModalPresentationStyle::formSheet ? gfx::Size{540, 620}
+                                                                : gfx::Size{704, area.height() - 2 * sheetTopInset};
     size = {std::min(size.width, area.width()), std::min(size.height, area.height())};
     return {area.midX() - size.width / 2, area.midY() - size.height / 2, size.width, size.height};
 }
@@ -142,10 +144,13 @@ void PresentationController::present(const std::shared_ptr<ViewController>& pres
         return finish(true);
     if (style == ModalPresentationStyle::popover) {
         card_->setAlpha(0);
-        View::animate(transitionDuration, [card = card_] { card->setAlpha(1); }, finish);
+        View::animate(
+            transitionDuration, [card = card_] { card->setAlpha(1); }, finish);
     } else {
-        card_->setTransform(gfx::AffineTransform::translation(0, container_->bounds().height() - card_->frame().minY()));
-        View::animate(transitionDuration, [card = card_] { card->setTransform({}); }, finish);
+        card_->setTransform(
+            gfx::AffineTransform::translation(0, container_->bounds().height() - card_->frame().minY()));
+        View::animate(
+            transitionDuration, [card = card_] { card->setTransform({}); }, finish);
     }
 }
 
@@ -191,11 +196,13 @@ void PresentationController::dismiss(bool animated, std::function<void()> comple
     if (!animated || !card_)
         return finish(true);
     if (adaptivePresentationStyle() == ModalPresentationStyle::popover) {
-        View::animate(transitionDuration, [card = card_] { card->setAlpha(0); }, finish);
+        View::animate(
+            transitionDuration, [card = card_] { card->setAlpha(0); }, finish);
     } else {
         double away = container_->bounds().height() - frameOfPresentedViewInContainerView().minY();
-        View::animate(transitionDuration, [card = card_, away] { card->setTransform(gfx::AffineTransform::translation(0, away)); },
-                      finish);
+        View::animate(
+            transitionDuration,
+            [card = card_, away] { card->setTransform(gfx::AffineTransform::translation(0, away)); }, finish);
     }
 }
 
@@ -213,9 +220,7 @@ void PresentationController::handleSwipe(GestureRecognizer& recognizer) {
         return;
     double dy = std::max(0.0, pan.translation(container_.get()).y);
     switch (pan.state()) {
-    case GestureRecognizer::State::began:
-        swipeAllowed_ = userMayDismiss();
-        [[fallthrough]];
+    case GestureRecognizer::State::began: swipeAllowed_ = userMayDismiss(); [[fallthrough]];
     case GestureRecognizer::State::changed:
         // A sheet that may not go only gives a little.
         card_->setTransform(gfx::AffineTransform::translation(0, swipeAllowed_ ? dy : dy * 0.2));
@@ -234,9 +239,7 @@ void PresentationController::handleSwipe(GestureRecognizer& recognizer) {
         View::animate(0.25, [card = card_] { card->setTransform({}); });
         break;
     }
-    default:
-        card_->setTransform({});
-        break;
+    default: card_->setTransform({}); break;
     }
 }
 

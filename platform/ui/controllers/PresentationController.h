@@ -57,7 +57,9 @@ public:
     virtual ModalPresentationStyle adaptivePresentationStyle() const;
 
     std::shared_ptr<AdaptivePresentationControllerDelegate> delegate() const { return delegate_.lock(); }
-    void setDelegate(std::weak_ptr<AdaptivePresentationControllerDelegate> delegate) { delegate_ = std::move(delegate); }
+    void setDelegate(std::weak_ptr<AdaptivePresentationControllerDelegate> delegate) {
+        delegate_ = std::move(delegate);
+    }
 
     // The view in the window that holds the presentation, and the card that holds the presented
     // controller's view (what slides and what the user swipes); nothing before presentation.

@@ -15,7 +15,7 @@ void TableViewController::loadView() {
         setView(TableView::make(Screen::main().bounds()));
     if (auto table = std::dynamic_pointer_cast<TableView>(viewIfLoaded()))
         table->setDelegate(std::static_pointer_cast<TableViewDelegate>(
-        std::static_pointer_cast<TableViewController>(shared_from_this())));
+            std::static_pointer_cast<TableViewController>(shared_from_this())));
 }
 
 } // namespace ui

@@ -123,8 +123,8 @@ void ViewController::endAppearanceTransition() {
 
 void ViewController::performSegue(const std::string& identifier, const std::shared_ptr<Object>& sender) {
     if (!storyboard_)
-        throw StoryboardError(className() + " has no segue with identifier \"" + identifier +
-                              "\": it was not made from a storyboard");
+        throw StoryboardError(className() + " has no segue with identifier \"" + identifier
+                              + "\": it was not made from a storyboard");
     storyboard_->performSegue(*this, identifier, sender);
 }
 
@@ -170,8 +170,8 @@ std::shared_ptr<Responder> ViewController::nextResponder() const { return view_ 
 
 std::shared_ptr<PresentationController> ViewController::presentationController() {
     ModalPresentationStyle wanted = modalPresentationStyle_ == ModalPresentationStyle::automatic
-                                        ? ModalPresentationStyle::pageSheet
-                                        : modalPresentationStyle_;
+                                      ? ModalPresentationStyle::pageSheet
+                                      : modalPresentationStyle_;
     bool inUse = presentationController_ && presentationController_->containerView();
     if (!inUse && (!presentationController_ || presentationController_->presentationStyle() != wanted)) {
         if (wanted == ModalPresentationStyle::popover)
@@ -188,7 +188,8 @@ std::shared_ptr<PopoverPresentationController> ViewController::popoverPresentati
     return std::dynamic_pointer_cast<PopoverPresentationController>(presentationController());
 }
 
-void ViewController::present(std::shared_ptr<ViewController> controller, bool animated, std::function<void()> completion) {
+void ViewController::present(std::shared_ptr<ViewController> controller, bool animated,
+                             std::function<void()> completion) {
     if (!controller)
         return;
     auto presenter = rootAncestor();
@@ -202,18 +203,19 @@ void ViewController::present(std::shared_ptr<ViewController> controller, bool an
         return;
     }
     if (presenter->presented_) {
-        foundation::Console::print("Warning: attempt to present " + controller->className() + " on " +
-                                   presenter->className() + " which is already presenting " +
-                                   presenter->presented_->className());
+        foundation::Console::print("Warning: attempt to present " + controller->className() + " on "
+                                   + presenter->className() + " which is already presenting "
+                                   + presenter->presented_->className());
         return;
     }
     if (controller->presentingViewController() || controller->parent()) {
-        foundation::Console::print("Warning: " + controller->className() + " is already on screen and cannot be presented");
+        foundation::Console::print("Warning: " + controller->className()
+                                   + " is already on screen and cannot be presented");
         return;
     }
     if (!presenter->window()) {
-        foundation::Console::print("Warning: attempt to present " + controller->className() + " on " +
-                                   presenter->className() + " whose view is not in a window");
+        foundation::Console::print("Warning: attempt to present " + controller->className() + " on "
+                                   + presenter->className() + " whose view is not in a window");
         return;
     }
     presenter->presented_ = controller;

@@ -94,8 +94,8 @@ void GestureRecognizer::fail() {
 bool GestureRecognizer::canRecognizeSimultaneously(GestureRecognizer& other) {
     auto mine = delegate();
     auto theirs = other.delegate();
-    return (mine && mine->gestureRecognizerShouldRecognizeSimultaneously(*this, other)) ||
-           (theirs && theirs->gestureRecognizerShouldRecognizeSimultaneously(other, *this));
+    return (mine && mine->gestureRecognizerShouldRecognizeSimultaneously(*this, other))
+        || (theirs && theirs->gestureRecognizerShouldRecognizeSimultaneously(other, *this));
 }
 
 bool GestureRecognizer::shouldBegin() {

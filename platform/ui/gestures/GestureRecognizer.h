@@ -29,7 +29,9 @@ public:
     virtual ~GestureRecognizerDelegate() = default;
     // Asked when a recognizer is about to begin or recognize; false makes it fail.
     virtual bool gestureRecognizerShouldBegin(GestureRecognizer&) { return true; }
-    virtual bool gestureRecognizerShouldRecognizeSimultaneously(GestureRecognizer&, GestureRecognizer&) { return false; }
+    virtual bool gestureRecognizerShouldRecognizeSimultaneously(GestureRecognizer&, GestureRecognizer&) {
+        return false;
+    }
 };
 
 class GestureRecognizer : public Object {

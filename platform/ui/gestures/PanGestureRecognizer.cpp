@@ -76,8 +76,8 @@ void PanGestureRecognizer::touchesMoved(const Touches& touches, const Event& eve
     current_ = location(nullptr);
     sample(event.timestamp);
     if (state() == State::possible) {
-        if (numberOfTouches() < minimumTouches_ ||
-            std::hypot(current_.x - start_.x, current_.y - start_.y) < hysteresis)
+        if (numberOfTouches() < minimumTouches_
+            || std::hypot(current_.x - start_.x, current_.y - start_.y) < hysteresis)
             return;
         setState(State::began);
     } else if (state() == State::began || state() == State::changed) {

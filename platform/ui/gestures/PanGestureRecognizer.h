@@ -39,8 +39,8 @@ private:
 
     size_t minimumTouches_ = 1;
     size_t maximumTouches_ = SIZE_MAX;
-    gfx::Point start_;   // window coordinates
-    gfx::Point current_; // window coordinates
+    gfx::Point start_;    // window coordinates
+    gfx::Point current_;  // window coordinates
     gfx::Point velocity_; // window points per second
     double lastTime_ = 0;
     gfx::Point lastPoint_;

@@ -20,7 +20,23 @@ namespace ui {
 // The editing keys and shortcuts a first responder may handle, with whether Shift was held
 // (Shift with an arrow extends a selection).
 struct KeyCommand {
-    enum class Key { left, right, up, down, home, end, deleteForward, enter, tab, escape, copy, cut, paste, selectAll, undo };
+    enum class Key {
+        left,
+        right,
+        up,
+        down,
+        home,
+        end,
+        deleteForward,
+        enter,
+        tab,
+        escape,
+        copy,
+        cut,
+        paste,
+        selectAll,
+        undo
+    };
     Key key = Key::enter;
     bool shift = false;
 };

@@ -156,7 +156,8 @@ void ScreenDriver::drag(gfx::Point from, gfx::Point to, int steps, double durati
 
 void ScreenDriver::pinch(gfx::Point c, double startDistance, double endDistance, int steps, double duration) {
     auto fingers = [&](double distance, Touch::Phase phase) {
-        return std::vector<Window::TouchInput>{{0, phase, {c.x - distance / 2, c.y}}, {1, phase, {c.x + distance / 2, c.y}}};
+        return std::vector<Window::TouchInput>{{0, phase, {c.x - distance / 2, c.y}},
+                                               {1, phase, {c.x + distance / 2, c.y}}};
     };
     send(fingers(startDistance, Touch::Phase::began));
     steps = std::max(1, steps);

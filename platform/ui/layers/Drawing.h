@@ -16,14 +16,14 @@ namespace ui {
 struct Drawing {
     struct Command {
         enum class Kind {
-            fill,    // path, color, evenOdd
-            stroke,  // path, color, lineWidth, cap, join
-            text,    // text laid out in rect's width from its top, cut to its height; color
-            bitmap,  // bitmap stretched into rect at alpha; with a tint, the tint painted through its alpha
+            fill,   // path, color, evenOdd
+            stroke, // path, color, lineWidth, cap, join
+            text,   // text laid out in rect's width from its top, cut to its height; color
+            bitmap, // bitmap stretched into rect at alpha; with a tint, the tint painted through its alpha
             save,
             restore,
-            concat,  // transform
-            clip,    // path
+            concat, // transform
+            clip,   // path
         };
         Kind kind = Kind::save;
         gfx::BezierPath path;

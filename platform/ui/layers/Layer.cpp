@@ -51,7 +51,8 @@ const ClassInfo& Layer::staticClassInfo() {
             .property<Layer>("masksToBounds", &Layer::masksToBounds, &Layer::setMasksToBounds)
             .property<Layer>("name", &Layer::name, &Layer::setName)
             .property<Layer>("contentsScale", &Layer::contentsScale, &Layer::setContentsScale)
-            .enumProperty<Layer>("contentsGravity", gravityNames(), &Layer::contentsGravity, &Layer::setContentsGravity);
+            .enumProperty<Layer>("contentsGravity", gravityNames(), &Layer::contentsGravity,
+                                 &Layer::setContentsGravity);
         return c;
     }();
     return info;
@@ -78,7 +79,8 @@ void Layer::setFrame(const gfx::Rect& frame) {
     gfx::Rect r{frame.minX(), frame.minY(), frame.width(), frame.height()};
     if (state_.transform.isIdentity())
         setBounds({state_.bounds.origin, r.size});
-    state_.position = {r.origin.x + state_.anchorPoint.x * r.size.width, r.origin.y + state_.anchorPoint.y * r.size.height};
+    state_.position = {r.origin.x + state_.anchorPoint.x * r.size.width,
+                       r.origin.y + state_.anchorPoint.y * r.size.height};
 }
 
 void Layer::setTransform(const gfx::AffineTransform& transform) { state_.transform = transform; }
@@ -268,8 +270,8 @@ void Layer::stopped(const std::shared_ptr<Animation>& animation, bool finished) 
 bool Layer::blocksUserInteraction(double time) const {
     for (auto& e : animations_) {
         const Animation& a = *e.animation;
-        if (a.blocksUserInteraction && time >= a.beginTime &&
-            time < a.beginTime + a.activeDuration(a.simpleDuration(0)))
+        if (a.blocksUserInteraction && time >= a.beginTime
+            && time < a.beginTime + a.activeDuration(a.simpleDuration(0)))
             return true;
     }
     return false;

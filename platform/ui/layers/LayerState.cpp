@@ -90,7 +90,8 @@ const std::map<std::string_view, Accessor, std::less<>>& accessors() {
         t["position.x"] = number([](const S& s) { return s.position.x; }, [](S& s, double x) { s.position.x = x; });
         t["position.y"] = number([](const S& s) { return s.position.y; }, [](S& s, double y) { s.position.y = y; });
         t["anchorPoint"] = field(&S::anchorPoint);
-        for (auto [prefix, member] : {std::pair{"transform", &S::transform}, {"sublayerTransform", &S::sublayerTransform}}) {
+        for (auto [prefix, member] :
+             {std::pair{"transform", &S::transform}, {"sublayerTransform", &S::sublayerTransform}}) {
             std::string_view base = prefix;
             t[base] = field(member);
             auto key = [&](const char* suffix) {
@@ -98,16 +99,19 @@ const std::map<std::string_view, Accessor, std::less<>>& accessors() {
                 names.push_back(std::string(base) + suffix);
                 return std::string_view(names.back());
             };
-            t[key(".scale")] = transformPart(member, [](const P& p) { return p.scaleX; },
-                                             [](P& p, double x) { p.scaleX = p.scaleY = x; });
-            t[key(".scale.x")] = transformPart(member, [](const P& p) { return p.scaleX; }, [](P& p, double x) { p.scaleX = x; });
-            t[key(".scale.y")] = transformPart(member, [](const P& p) { return p.scaleY; }, [](P& p, double y) { p.scaleY = y; });
-            t[key(".rotation")] = transformPart(member, [](const P& p) { return p.rotation; }, [](P& p, double r) { p.rotation = r; });
+            t[key(".scale")] = transformPart(
+                member, [](const P& p) { return p.scaleX; }, [](P& p, double x) { p.scaleX = p.scaleY = x; });
+            t[key(".scale.x")] = transformPart(
+                member, [](const P& p) { return p.scaleX; }, [](P& p, double x) { p.scaleX = x; });
+            t[key(".scale.y")] = transformPart(
+                member, [](const P& p) { return p.scaleY; }, [](P& p, double y) { p.scaleY = y; });
+            t[key(".rotation")] = transformPart(
+                member, [](const P& p) { return p.rotation; }, [](P& p, double r) { p.rotation = r; });
             t[key(".rotation.z")] = t[key(".rotation")];
-            t[key(".translation.x")] = transformPart(member, [](const P& p) { return p.translationX; },
-                                                     [](P& p, double x) { p.translationX = x; });
-            t[key(".translation.y")] = transformPart(member, [](const P& p) { return p.translationY; },
-                                                     [](P& p, double y) { p.translationY = y; });
+            t[key(".translation.x")] = transformPart(
+                member, [](const P& p) { return p.translationX; }, [](P& p, double x) { p.translationX = x; });
+            t[key(".translation.y")] = transformPart(
+                member, [](const P& p) { return p.translationY; }, [](P& p, double y) { p.translationY = y; });
         }
         t["opacity"] = field(&S::opacity);
         t["backgroundColor"] = colorField(&S::backgroundColor);
@@ -152,13 +156,10 @@ gfx::AffineTransform LayerState::transformToSuperlayer() const {
     // Own coordinates -> relative to the anchor point -> transformed -> placed at the position.
     double ax = bounds.origin.x + anchorPoint.x * bounds.size.width;
     double ay = bounds.origin.y + anchorPoint.y * bounds.size.height;
-    return gfx::AffineTransform::translation(-ax, -ay)
-        .concatenating(transform)
-        .concatenating(gfx::AffineTransform::translation(position.x, position.y));
+    return gfx::AffineTransform::translation(-ax, -ay).concatenating(transform).concatenating(
+        gfx::AffineTransform::translation(position.x, position.y));
 }
 
-gfx::Rect LayerState::frame() const {
-    return transformToSuperlayer().apply(bounds);
-}
+gfx::Rect LayerState::frame() const { return transformToSuperlayer().apply(bounds); }
 
 } // namespace ui

@@ -19,16 +19,11 @@ double bezierSlope(double p1, double p2, double s) {
 
 MediaTimingFunction MediaTimingFunction::named(Name name) {
     switch (name) {
-    case Name::linear:
-        return {0, 0, 1, 1};
-    case Name::easeIn:
-        return {0.42, 0, 1, 1};
-    case Name::easeOut:
-        return {0, 0, 0.58, 1};
-    case Name::easeInEaseOut:
-        return {0.42, 0, 0.58, 1};
-    case Name::defaultCurve:
-        return {0.25, 0.1, 0.25, 1};
+    case Name::linear: return {0, 0, 1, 1};
+    case Name::easeIn: return {0.42, 0, 1, 1};
+    case Name::easeOut: return {0, 0, 0.58, 1};
+    case Name::easeInEaseOut: return {0.42, 0, 0.58, 1};
+    case Name::defaultCurve: return {0.25, 0.1, 0.25, 1};
     }
     return {0, 0, 1, 1};
 }

@@ -53,14 +53,14 @@ public:
     ClassInfo& property(std::string key, Get get, Set set) {
         using T = std::decay_t<std::invoke_result_t<Get, const C&>>;
         std::string className = name_;
-        properties_.push_back({key,
-                               [get](const Object& o) { return ValueTraits<T>::to(std::invoke(get, static_cast<const C&>(o))); },
-                               [set, key, className](Object& o, const Value& v) {
-                                   auto converted = ValueTraits<T>::from(v);
-                                   if (!converted)
-                                       throw KeyValueError(className + "." + key + " cannot take a " + kindOf(v));
-                                   std::invoke(set, static_cast<C&>(o), std::move(*converted));
-                               }});
+        properties_.push_back(
+            {key, [get](const Object& o) { return ValueTraits<T>::to(std::invoke(get, static_cast<const C&>(o))); },
+             [set, key, className](Object& o, const Value& v) {
+                 auto converted = ValueTraits<T>::from(v);
+                 if (!converted)
+                     throw KeyValueError(className + "." + key + " cannot take a " + kindOf(v));
+                 std::invoke(set, static_cast<C&>(o), std::move(*converted));
+             }});
         return *this;
     }
 
@@ -68,23 +68,24 @@ public:
     template <class C, class E, class Get, class Set>
     ClassInfo& enumProperty(std::string key, const EnumNames<E>& names, Get get, Set set) {
         std::string className = name_;
-        properties_.push_back({key,
-                               [get, names](const Object& o) -> Value {
-                                   E e = std::invoke(get, static_cast<const C&>(o));
-                                   if (auto name = names.name(e))
-                                       return std::string(*name);
-                                   return static_cast<double>(e);
-                               },
-                               [set, names, key, className](Object& o, const Value& v) {
-                                   if (auto text = std::get_if<std::string>(&v)) {
-                                       if (auto value = names.value(*text))
-                                           return std::invoke(set, static_cast<C&>(o), *value);
-                                       throw KeyValueError(className + "." + key + " has no value named \"" + *text + "\"");
-                                   }
-                                   if (auto number = std::get_if<double>(&v))
-                                       return std::invoke(set, static_cast<C&>(o), static_cast<E>(static_cast<int>(*number)));
-                                   throw KeyValueError(className + "." + key + " cannot take a " + kindOf(v));
-                               }});
+        properties_.push_back(
+            {key,
+             [get, names](const Object& o) -> Value {
+                 E e = std::invoke(get, static_cast<const C&>(o));
+                 if (auto name = names.name(e))
+                     return std::string(*name);
+                 return static_cast<double>(e);
+             },
+             [set, names, key, className](Object& o, const Value& v) {
+                 if (auto text = std::get_if<std::string>(&v)) {
+                     if (auto value = names.value(*text))
+                         return std::invoke(set, static_cast<C&>(o), *value);
+                     throw KeyValueError(className + "." + key + " has no value named \"" + *text + "\"");
+                 }
+                 if (auto number = std::get_if<double>(&v))
+                     return std::invoke(set, static_cast<C&>(o), static_cast<E>(static_cast<int>(*number)));
+                 throw KeyValueError(className + "." + key + " cannot take a " + kindOf(v));
+             }});
         return *this;
     }
 

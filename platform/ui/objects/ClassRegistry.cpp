@@ -58,7 +58,9 @@ void ClassRegistry::add(const std::string& className, PlainFactory factory) {
     add(className, Factory([factory = std::move(factory)](const Coder&) { return factory(); }));
 }
 
-bool ClassRegistry::contains(std::string_view className) const { return factories_.find(className) != factories_.end(); }
+bool ClassRegistry::contains(std::string_view className) const {
+    return factories_.find(className) != factories_.end();
+}
 
 std::shared_ptr<Object> ClassRegistry::decode(std::string_view className, const Coder& coder) const {
     auto found = factories_.find(className);

@@ -38,7 +38,9 @@ public:
     }
     bool contains(std::string_view className) const;
     // A new instance without properties, or nullptr when no class has that name.
-    [[nodiscard]] std::shared_ptr<Object> create(std::string_view className) const { return decode(className, Coder()); }
+    [[nodiscard]] std::shared_ptr<Object> create(std::string_view className) const {
+        return decode(className, Coder());
+    }
     // A new instance with the coder's properties, or nullptr when no class has that name.
     std::shared_ptr<Object> decode(std::string_view className, const Coder& coder) const;
 

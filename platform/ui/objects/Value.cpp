@@ -24,8 +24,8 @@ std::optional<Value> combine(const Value& a, const Value& b, Op op) {
     }
     if (auto r = std::get_if<gfx::Rect>(&a)) {
         auto u = std::get<gfx::Rect>(b);
-        return Value(gfx::Rect{op(r->origin.x, u.origin.x), op(r->origin.y, u.origin.y), op(r->size.width, u.size.width),
-                               op(r->size.height, u.size.height)});
+        return Value(gfx::Rect{op(r->origin.x, u.origin.x), op(r->origin.y, u.origin.y),
+                               op(r->size.width, u.size.width), op(r->size.height, u.size.height)});
     }
     if (auto c = std::get_if<gfx::Color>(&a)) {
         auto d = std::get<gfx::Color>(b);
@@ -43,8 +43,8 @@ std::optional<Value> combine(const Value& a, const Value& b, Op op) {
 } // namespace
 
 const char* kindOf(const Value& v) {
-    static constexpr const char* names[] = {"nil",    "flag",   "number",    "text", "point",  "size",
-                                            "rect",   "colour", "transform", "font", "image", "object"};
+    static constexpr const char* names[] = {"nil",  "flag",   "number",    "text", "point", "size",
+                                            "rect", "colour", "transform", "font", "image", "object"};
     return names[v.index()];
 }
 

@@ -66,10 +66,13 @@ struct ValueTraits<gfx::Color> {
 
 // Types that a Value holds as they are.
 template <class T>
-struct ValueTraits<T, std::enable_if_t<std::is_same_v<T, std::string> || std::is_same_v<T, gfx::Point> ||
-                                       std::is_same_v<T, gfx::Size> || std::is_same_v<T, gfx::Rect> ||
-                                       std::is_same_v<T, gfx::AffineTransform> || std::is_same_v<T, gfx::Font> ||
-                                       std::is_same_v<T, std::shared_ptr<Image>>>> {
+struct ValueTraits<
+    T,
+    std::enable_if_t<
+        std::is_same_v<
+            T,
+            std::
+                string> || std::is_same_v<T, gfx::Point> || std::is_same_v<T, gfx::Size> || std::is_same_v<T, gfx::Rect> || std::is_same_v<T, gfx::AffineTransform> || std::is_same_v<T, gfx::Font> || std::is_same_v<T, std::shared_ptr<Image>>>> {
     [[nodiscard]] static std::optional<T> from(const Value& v) {
         if (auto x = std::get_if<T>(&v))
             return *x;

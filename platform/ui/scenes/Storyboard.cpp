@@ -44,8 +44,9 @@ const foundation::EnumNames<unsigned>& controlEventNames() {
 // Texts that people read are looked up in the interface language, like the platform's localised
 // interface files; the file holds the English text, which is the key.
 Value localizedIfText(const StoryboardProperty& p) {
-    static const std::string_view texts[] = {"text", "title", "highlightedTitle", "selectedTitle", "disabledTitle",
-                                             "accessibilityLabel", "placeholder", "header", "footer"};
+    static const std::string_view texts[] = {"text",          "title",         "highlightedTitle",
+                                             "selectedTitle", "disabledTitle", "accessibilityLabel",
+                                             "placeholder",   "header",        "footer"};
     auto text = std::get_if<std::string>(&p.value);
     if (text && std::find(std::begin(texts), std::end(texts), p.key) != std::end(texts))
         return foundation::localized(*text);
@@ -119,8 +120,8 @@ struct Storyboard::Build {
         return made;
     }
 
-    void attach(const StoryboardObject& parentNode, const std::shared_ptr<Object>& parent, const StoryboardObject& childNode,
-                const std::shared_ptr<Object>& child) {
+    void attach(const StoryboardObject& parentNode, const std::shared_ptr<Object>& parent,
+                const StoryboardObject& childNode, const std::shared_ptr<Object>& child) {
         auto parentView = std::dynamic_pointer_cast<View>(parent);
         if (auto section = std::dynamic_pointer_cast<TableSection>(parent)) {
             if (auto cell = std::dynamic_pointer_cast<TableViewCell>(child))
@@ -143,7 +144,8 @@ struct Storyboard::Build {
         fail(childNode, childNode.at, "a " + parentNode.className + " cannot hold a " + childNode.className);
     }
 
-    void bindOutlet(const StoryboardObject& node, const StoryboardOutlet& outlet, const std::shared_ptr<Object>& object) {
+    void bindOutlet(const StoryboardObject& node, const StoryboardOutlet& outlet,
+                    const std::shared_ptr<Object>& object) {
         if (!owner.hasProperty(outlet.name))
             fail(node, outlet.at, owner.className() + " has no outlet \"" + outlet.name + "\"");
         if (outlet.collection) {
@@ -158,11 +160,13 @@ struct Storyboard::Build {
         try {
             owner.setValue(outlet.name, object);
         } catch (const KeyValueError& e) {
-            fail(node, outlet.at, "outlet \"" + outlet.name + "\" cannot hold a " + node.className + " (" + e.what() + ")");
+            fail(node, outlet.at,
+                 "outlet \"" + outlet.name + "\" cannot hold a " + node.className + " (" + e.what() + ")");
         }
     }
 
-    void bindAction(const StoryboardObject& node, const StoryboardAction& action, const std::shared_ptr<Object>& object) {
+    void bindAction(const StoryboardObject& node, const StoryboardAction& action,
+                    const std::shared_ptr<Object>& object) {
         if (!owner.respondsTo(action.selector))
             fail(node, action.at, owner.className() + " has no action \"" + action.selector + "\"");
         std::weak_ptr<Object> target = owner.shared_from_this();
@@ -181,7 +185,8 @@ struct Storyboard::Build {
         control->addTarget(target, action.selector, *events);
     }
 
-    void bindSegue(const StoryboardObject& node, const StoryboardSegueDeclaration& segue, const std::shared_ptr<Object>& object) {
+    void bindSegue(const StoryboardObject& node, const StoryboardSegueDeclaration& segue,
+                   const std::shared_ptr<Object>& object) {
         std::weak_ptr<ViewController> source = std::static_pointer_cast<ViewController>(owner.shared_from_this());
         auto run = [source, segue](const std::shared_ptr<Object>& sender) {
             if (auto controller = source.lock(); controller && controller->storyboard())
@@ -227,11 +232,12 @@ struct Storyboard::Build {
     }
 };
 
-Storyboard::Storyboard(StoryboardDocument document, std::string name) : document_(std::move(document)), name_(std::move(name)) {}
+Storyboard::Storyboard(StoryboardDocument document, std::string name)
+    : document_(std::move(document)), name_(std::move(name)) {}
 
 void Storyboard::fail(StoryboardLocation at, const std::string& element, const std::string& message) const {
-    throw StoryboardError(document_.fileName + ":" + std::to_string(at.line) + ":" + std::to_string(at.column) + ": " +
-                          element + ": " + message);
+    throw StoryboardError(document_.fileName + ":" + std::to_string(at.line) + ":" + std::to_string(at.column) + ": "
+                          + element + ": " + message);
 }
 
 std::shared_ptr<Storyboard> Storyboard::parse(std::string_view text, const std::string& fileName) {
@@ -243,11 +249,11 @@ std::shared_ptr<Storyboard> Storyboard::parse(std::string_view text, const std::
 
 std::shared_ptr<Storyboard> Storyboard::load(const std::filesystem::path& file) {
     std::error_code error;
-    auto text = foundation::FileManager::defaultManager().contentsOfRegularFile(
-        file, StoryboardParser::maxFileSize, &error);
+    auto text = foundation::FileManager::defaultManager().contentsOfRegularFile(file, StoryboardParser::maxFileSize,
+                                                                                &error);
     if (!text && error == std::errc::file_too_large)
-        throw StoryboardError(file.filename().string() + ":1:1: the file is larger than " +
-                              std::to_string(StoryboardParser::maxFileSize >> 20) + " MB");
+        throw StoryboardError(file.filename().string() + ":1:1: the file is larger than "
+                              + std::to_string(StoryboardParser::maxFileSize >> 20) + " MB");
     if (!text)
         throw StoryboardError(file.filename().string() + ": cannot be read (" + error.message() + ")");
     return parse(*text, file.filename().string());
@@ -270,7 +276,8 @@ void Storyboard::check() {
     if (!document_.initial.empty() && !document_.scene(document_.initial))
         fail(document_.initialAt, "initial", "no scene named \"" + document_.initial + "\"");
     auto checkSegue = [&](const StoryboardScene& scene, const StoryboardSegueDeclaration& segue) {
-        std::string element = "scene \"" + scene.name + "\", segue" + (segue.identifier.empty() ? "" : " \"" + segue.identifier + "\"");
+        std::string element = "scene \"" + scene.name + "\", segue"
+                            + (segue.identifier.empty() ? "" : " \"" + segue.identifier + "\"");
         if (segue.kind == StoryboardSegueDeclaration::Kind::unwind) {
             bool someoneTakesIt = std::any_of(document_.scenes.begin(), document_.scenes.end(), [&](auto& s) {
                 auto controller = ClassRegistry::shared().create(s.className);
@@ -370,7 +377,8 @@ std::shared_ptr<View> Storyboard::loadView(ViewController& owner) {
     return view;
 }
 
-void Storyboard::performSegue(ViewController& source, const std::string& identifier, const std::shared_ptr<Object>& sender) {
+void Storyboard::performSegue(ViewController& source, const std::string& identifier,
+                              const std::shared_ptr<Object>& sender) {
     const StoryboardScene* scene = document_.scene(source.sceneName());
     const StoryboardSegueDeclaration* found = nullptr;
     if (scene) {
@@ -378,7 +386,8 @@ void Storyboard::performSegue(ViewController& source, const std::string& identif
             if (s.identifier == identifier)
                 found = &s;
         struct Walk {
-            static void find(const StoryboardObject& o, const std::string& id, const StoryboardSegueDeclaration*& found) {
+            static void find(const StoryboardObject& o, const std::string& id,
+                             const StoryboardSegueDeclaration*& found) {
                 for (auto& s : o.segues)
                     if (s.identifier == id)
                         found = &s;
@@ -390,8 +399,8 @@ void Storyboard::performSegue(ViewController& source, const std::string& identif
             Walk::find(*scene->view, identifier, found);
     }
     if (!found)
-        throw StoryboardError(document_.fileName + ": scene \"" + source.sceneName() + "\" (" + source.className() +
-                              ") has no segue with identifier \"" + identifier + "\"");
+        throw StoryboardError(document_.fileName + ": scene \"" + source.sceneName() + "\" (" + source.className()
+                              + ") has no segue with identifier \"" + identifier + "\"");
     performSegue(source, *found, sender, false);
 }
 
@@ -407,13 +416,15 @@ void Storyboard::performSegue(ViewController& source, const StoryboardSegueDecla
         style = ViewController::presentationStyleNames().value(*segue.style);
     auto kind = segue.kind == StoryboardSegueDeclaration::Kind::show ? StoryboardSegue::Kind::show
                                                                      : StoryboardSegue::Kind::present;
-    auto made = std::make_shared<StoryboardSegue>(segue.identifier, std::static_pointer_cast<ViewController>(source.shared_from_this()),
+    auto made = std::make_shared<StoryboardSegue>(segue.identifier,
+                                                  std::static_pointer_cast<ViewController>(source.shared_from_this()),
                                                   destination, kind, style, segue.animated);
     source.prepareForSegue(*made, sender);
     made->perform();
 }
 
-void Storyboard::unwind(ViewController& source, const StoryboardSegueDeclaration& segue, const std::shared_ptr<Object>& sender) {
+void Storyboard::unwind(ViewController& source, const StoryboardSegueDeclaration& segue,
+                        const std::shared_ptr<Object>& sender) {
     auto self = std::static_pointer_cast<ViewController>(source.shared_from_this());
     // Look down the navigation stacks and back along the presentations for the first controller
     // that takes the action.

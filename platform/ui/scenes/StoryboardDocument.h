@@ -26,10 +26,10 @@ struct StoryboardSegueDeclaration {
     enum class Kind { show, present, unwind };
     std::string identifier;
     Kind kind = Kind::show;
-    std::string destination;               // a scene name (show, present)
-    std::optional<std::string> style;      // a presentation style name (present)
+    std::string destination;          // a scene name (show, present)
+    std::optional<std::string> style; // a presentation style name (present)
     bool animated = true;
-    std::string unwindAction;              // a selector (unwind)
+    std::string unwindAction; // a selector (unwind)
     StoryboardLocation at;
 };
 

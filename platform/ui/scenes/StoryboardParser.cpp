@@ -65,8 +65,9 @@ void StoryboardParser::tokenize() {
                 }
             }
             tokens_.push_back({Token::Kind::string, value, 0, at});
-        } else if (std::isdigit(static_cast<unsigned char>(c)) || ((c == '-' || c == '.') && i + 1 < text_.size() &&
-                                                                  std::isdigit(static_cast<unsigned char>(text_[i + 1])))) {
+        } else if (std::isdigit(static_cast<unsigned char>(c))
+                   || ((c == '-' || c == '.') && i + 1 < text_.size()
+                       && std::isdigit(static_cast<unsigned char>(text_[i + 1])))) {
             size_t end = i + 1;
             while (end < text_.size() && (std::isdigit(static_cast<unsigned char>(text_[end])) || text_[end] == '.'))
                 ++end;
@@ -101,14 +102,15 @@ bool StoryboardParser::isSymbol(std::string_view symbol) const {
 
 StoryboardParser::Token StoryboardParser::expect(Token::Kind kind, const char* what) {
     if (peek().kind != kind)
-        fail(peek().at, std::string("expected ") + what + ", found " + describe(peek().text, peek().kind == Token::Kind::end));
+        fail(peek().at,
+             std::string("expected ") + what + ", found " + describe(peek().text, peek().kind == Token::Kind::end));
     return next();
 }
 
 void StoryboardParser::expectSymbol(std::string_view symbol) {
     if (!isSymbol(symbol))
-        fail(peek().at, "expected '" + std::string(symbol) + "', found " +
-                            describe(peek().text, peek().kind == Token::Kind::end));
+        fail(peek().at,
+             "expected '" + std::string(symbol) + "', found " + describe(peek().text, peek().kind == Token::Kind::end));
     next();
 }
 
@@ -262,10 +264,8 @@ StoryboardSegueDeclaration StoryboardParser::segue(StoryboardLocation at) {
 Value StoryboardParser::value() {
     Token t = next();
     switch (t.kind) {
-    case Token::Kind::string:
-        return t.text;
-    case Token::Kind::number:
-        return t.number;
+    case Token::Kind::string: return t.text;
+    case Token::Kind::number: return t.number;
     case Token::Kind::name:
         if (t.text == "true" || t.text == "false")
             return t.text == "true";
@@ -274,8 +274,7 @@ Value StoryboardParser::value() {
         if (isSymbol("("))
             return call(t);
         return t.text;
-    default:
-        fail(t.at, "expected a value, found " + describe(t.text, t.kind == Token::Kind::end));
+    default: fail(t.at, "expected a value, found " + describe(t.text, t.kind == Token::Kind::end));
     }
 }
 
@@ -293,7 +292,8 @@ Value StoryboardParser::call(const Token& name) {
     while (!isSymbol(")")) {
         if (!args.empty())
             expectSymbol(",");
-        if (peek().kind != Token::Kind::string && peek().kind != Token::Kind::number && peek().kind != Token::Kind::name)
+        if (peek().kind != Token::Kind::string && peek().kind != Token::Kind::number
+            && peek().kind != Token::Kind::name)
             fail(peek().at, "expected an argument of " + name.text + "()");
         args.push_back(next());
     }
@@ -307,8 +307,8 @@ Value StoryboardParser::call(const Token& name) {
 std::vector<double> StoryboardParser::numbers(const Token& name, const std::vector<Token>& args, size_t count,
                                               size_t optional) const {
     if (args.size() < count || args.size() > count + optional)
-        fail(name.at, name.text + "() takes " + std::to_string(count) +
-                          (optional ? " or " + std::to_string(count + optional) : std::string()) + " numbers");
+        fail(name.at, name.text + "() takes " + std::to_string(count)
+                          + (optional ? " or " + std::to_string(count + optional) : std::string()) + " numbers");
     std::vector<double> v;
     for (auto& a : args) {
         if (a.kind != Token::Kind::number)
@@ -339,12 +339,15 @@ Value StoryboardParser::rgbValue(const Token& name, const std::vector<Token>& ar
 }
 
 Value StoryboardParser::fontValue(const Token& name, const std::vector<Token>& args) const {
-    static const foundation::EnumNames<gfx::FontWeight> weights = {
-        {gfx::FontWeight::ultraLight, "ultraLight"}, {gfx::FontWeight::thin, "thin"},
-        {gfx::FontWeight::light, "light"},           {gfx::FontWeight::regular, "regular"},
-        {gfx::FontWeight::medium, "medium"},         {gfx::FontWeight::semibold, "semibold"},
-        {gfx::FontWeight::bold, "bold"},             {gfx::FontWeight::heavy, "heavy"},
-        {gfx::FontWeight::black, "black"}};
+    static const foundation::EnumNames<gfx::FontWeight> weights = {{gfx::FontWeight::ultraLight, "ultraLight"},
+                                                                   {gfx::FontWeight::thin, "thin"},
+                                                                   {gfx::FontWeight::light, "light"},
+                                                                   {gfx::FontWeight::regular, "regular"},
+                                                                   {gfx::FontWeight::medium, "medium"},
+                                                                   {gfx::FontWeight::semibold, "semibold"},
+                                                                   {gfx::FontWeight::bold, "bold"},
+                                                                   {gfx::FontWeight::heavy, "heavy"},
+                                                                   {gfx::FontWeight::black, "black"}};
     if (args.size() < 2 || args.size() > 3 || args[1].kind != Token::Kind::number)
         fail(name.at, "font() takes a face, a size and maybe a weight: font(system, 13, bold)");
     double size = args[1].number;
@@ -369,8 +372,8 @@ Value StoryboardParser::imageValue(const Token& name, const std::vector<Token>& 
         fail(name.at, "image() takes the name of a bundle image in quotes");
     auto image = Image::named(args[0].text);
     if (!image)
-        foundation::Console::print(fileName_ + ":" + std::to_string(name.at.line) + ": warning: no image named \"" +
-                                   args[0].text + "\" in the bundle");
+        foundation::Console::print(fileName_ + ":" + std::to_string(name.at.line) + ": warning: no image named \""
+                                   + args[0].text + "\" in the bundle");
     return image;
 }
 

@@ -16,7 +16,8 @@ void drawEditedText(DrawingContext& context, const gfx::TextLayout& layout, gfx:
     }
     if (style.focused && selection.isEmpty()) {
         const gfx::Rect caret = gfx::caretRect(layout, selection.caret, width);
-        context.fill(gfx::Rect{origin.x + caret.origin.x - 1, origin.y + caret.origin.y, 2, caret.height()}, style.accent);
+        context.fill(gfx::Rect{origin.x + caret.origin.x - 1, origin.y + caret.origin.y, 2, caret.height()},
+                     style.accent);
     }
 }
 

@@ -16,7 +16,8 @@ void Pasteboard::setString(const std::string& text) {
         text_ = text;
 }
 
-void Pasteboard::connect(std::function<std::optional<std::string>()> read, std::function<void(const std::string&)> write) {
+void Pasteboard::connect(std::function<std::optional<std::string>()> read,
+                         std::function<void(const std::string&)> write) {
     read_ = std::move(read);
     write_ = std::move(write);
 }

@@ -22,9 +22,9 @@ size_t sequenceLength(const std::string& text, size_t i) {
         if ((byte(i + k) & 0xC0) != 0x80)
             return 0;
     // Overlong forms, surrogates and values past U+10FFFF are not characters.
-    if ((length == 2 && lead < 0xC2) || (length == 3 && lead == 0xE0 && byte(i + 1) < 0xA0) ||
-        (length == 3 && lead == 0xED && byte(i + 1) >= 0xA0) || (length == 4 && lead == 0xF0 && byte(i + 1) < 0x90) ||
-        (length == 4 && (lead > 0xF4 || (lead == 0xF4 && byte(i + 1) >= 0x90))))
+    if ((length == 2 && lead < 0xC2) || (length == 3 && lead == 0xE0 && byte(i + 1) < 0xA0)
+        || (length == 3 && lead == 0xED && byte(i + 1) >= 0xA0) || (length == 4 && lead == 0xF0 && byte(i + 1) < 0x90)
+        || (length == 4 && (lead > 0xF4 || (lead == 0xF4 && byte(i + 1) >= 0x90))))
         return 0;
     return length;
 }
@@ -146,23 +146,15 @@ bool TextEditing::perform(const KeyCommand& command, const Lines& lines, bool& c
             return false;
         moveCaret(lines.vertical ? lines.vertical(caret, command.key == Key::up ? -1 : 1) : caret, command.shift);
         return true;
-    case Key::home:
-        moveCaret(multiline_ && lines.start ? lines.start(caret) : 0, command.shift);
-        return true;
-    case Key::end:
-        moveCaret(multiline_ && lines.end ? lines.end(caret) : text_.size(), command.shift);
-        return true;
-    case Key::deleteForward:
-        changed = deleteForward();
-        return true;
+    case Key::home: moveCaret(multiline_ && lines.start ? lines.start(caret) : 0, command.shift); return true;
+    case Key::end: moveCaret(multiline_ && lines.end ? lines.end(caret) : text_.size(), command.shift); return true;
+    case Key::deleteForward: changed = deleteForward(); return true;
     case Key::enter:
         if (!multiline_)
             return false;
         changed = insert("\n");
         return true;
-    case Key::selectAll:
-        selectAll();
-        return true;
+    case Key::selectAll: selectAll(); return true;
     case Key::copy:
         if (!selection_.isEmpty())
             Pasteboard::general().setString(selectedText());
@@ -179,12 +171,9 @@ bool TextEditing::perform(const KeyCommand& command, const Lines& lines, bool& c
         if (auto pasted = Pasteboard::general().string())
             changed = insert(*pasted);
         return true;
-    case Key::undo:
-        changed = undo();
-        return true;
+    case Key::undo: changed = undo(); return true;
     case Key::tab:
-    case Key::escape:
-        return false;
+    case Key::escape: return false;
     }
     return false;
 }

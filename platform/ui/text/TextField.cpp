@@ -11,8 +11,9 @@ namespace ui {
 const ClassInfo& TextField::staticClassInfo() {
     static const ClassInfo info = [] {
         ClassInfo c("TextField", &Control::staticClassInfo());
-        c.property<TextField>("text", [](const TextField& f) { return std::optional<std::string>(f.text()); },
-                              [](TextField& f, std::optional<std::string> t) { f.setText(t.value_or("")); })
+        c.property<TextField>(
+             "text", [](const TextField& f) { return std::optional<std::string>(f.text()); },
+             [](TextField& f, std::optional<std::string> t) { f.setText(t.value_or("")); })
             .property<TextField>("placeholder", &TextField::placeholder,
                                  [](TextField& f, std::optional<std::string> p) { f.setPlaceholder(std::move(p)); })
             .property<TextField>("font", &TextField::font, &TextField::setFont)

@@ -20,7 +20,9 @@ public:
     static constexpr double horizontalInset = 8;
 
     explicit TextField(const gfx::Rect& frame = {});
-    [[nodiscard]] static std::shared_ptr<TextField> make(const gfx::Rect& frame = {}) { return std::make_shared<TextField>(frame); }
+    [[nodiscard]] static std::shared_ptr<TextField> make(const gfx::Rect& frame = {}) {
+        return std::make_shared<TextField>(frame);
+    }
 
     static const ClassInfo& staticClassInfo();
     const ClassInfo& classInfo() const override { return staticClassInfo(); }

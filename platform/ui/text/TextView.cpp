@@ -10,8 +10,9 @@ namespace ui {
 const ClassInfo& TextView::staticClassInfo() {
     static const ClassInfo info = [] {
         ClassInfo c("TextView", &View::staticClassInfo());
-        c.property<TextView>("text", [](const TextView& v) { return std::optional<std::string>(v.text()); },
-                             [](TextView& v, std::optional<std::string> t) { v.setText(t.value_or("")); })
+        c.property<TextView>(
+             "text", [](const TextView& v) { return std::optional<std::string>(v.text()); },
+             [](TextView& v, std::optional<std::string> t) { v.setText(t.value_or("")); })
             .property<TextView>("font", &TextView::font, &TextView::setFont)
             .property<TextView>("textColor", &TextView::textColor, &TextView::setTextColor)
             .property<TextView>("editable", &TextView::isEditable, &TextView::setEditable);

@@ -17,7 +17,9 @@ public:
     static constexpr double inset = 8;
 
     explicit TextView(const gfx::Rect& frame = {});
-    [[nodiscard]] static std::shared_ptr<TextView> make(const gfx::Rect& frame = {}) { return std::make_shared<TextView>(frame); }
+    [[nodiscard]] static std::shared_ptr<TextView> make(const gfx::Rect& frame = {}) {
+        return std::make_shared<TextView>(frame);
+    }
 
     static const ClassInfo& staticClassInfo();
     const ClassInfo& classInfo() const override { return staticClassInfo(); }

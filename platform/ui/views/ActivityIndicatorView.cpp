@@ -16,12 +16,14 @@ const ClassInfo& ActivityIndicatorView::staticClassInfo() {
     static const ClassInfo info = [] {
         static const EnumNames<Style> styles = {{Style::medium, "medium"}, {Style::large, "large"}};
         ClassInfo c("ActivityIndicatorView", &View::staticClassInfo());
-        c.enumProperty<ActivityIndicatorView>("style", styles, &ActivityIndicatorView::style, &ActivityIndicatorView::setStyle)
+        c.enumProperty<ActivityIndicatorView>("style", styles, &ActivityIndicatorView::style,
+                                              &ActivityIndicatorView::setStyle)
             .property<ActivityIndicatorView>("color", &ActivityIndicatorView::color, &ActivityIndicatorView::setColor)
             .property<ActivityIndicatorView>("hidesWhenStopped", &ActivityIndicatorView::hidesWhenStopped,
                                              &ActivityIndicatorView::setHidesWhenStopped)
-            .property<ActivityIndicatorView>("animating", &ActivityIndicatorView::isAnimating,
-                                             [](ActivityIndicatorView& v, bool on) { on ? v.startAnimating() : v.stopAnimating(); });
+            .property<ActivityIndicatorView>(
+                "animating", &ActivityIndicatorView::isAnimating,
+                [](ActivityIndicatorView& v, bool on) { on ? v.startAnimating() : v.stopAnimating(); });
         return c;
     }();
     return info;
@@ -97,7 +99,8 @@ void ActivityIndicatorView::rebuildSpokes() {
         spoke->setFrame({0, 0, size.width, size.height});
         double angle = -std::numbers::pi / 2 + 2 * std::numbers::pi * i / spokeCount;
         gfx::Point inner{radius + (radius - length) * std::cos(angle), radius + (radius - length) * std::sin(angle)};
-        gfx::Point outer{radius + (radius - width / 2) * std::cos(angle), radius + (radius - width / 2) * std::sin(angle)};
+        gfx::Point outer{radius + (radius - width / 2) * std::cos(angle),
+                         radius + (radius - width / 2) * std::sin(angle)};
         gfx::BezierPath path;
         path.moveTo(inner);
         path.lineTo(outer);

@@ -8,16 +8,19 @@ const ClassInfo& Button::staticClassInfo() {
     static const ClassInfo info = [] {
         ClassInfo c("Button", &Control::staticClassInfo());
         auto titleFor = [&](const char* key, unsigned state) {
-            c.property<Button>(key, [state](const Button& b) { return b.title(state); },
-                               [state](Button& b, std::optional<std::string> t) { b.setTitle(std::move(t), state); });
+            c.property<Button>(
+                key, [state](const Button& b) { return b.title(state); },
+                [state](Button& b, std::optional<std::string> t) { b.setTitle(std::move(t), state); });
         };
         auto colorFor = [&](const char* key, unsigned state) {
-            c.property<Button>(key, [state](const Button& b) { return b.titleColor(state); },
-                               [state](Button& b, std::optional<gfx::Color> color) { b.setTitleColor(color, state); });
+            c.property<Button>(
+                key, [state](const Button& b) { return b.titleColor(state); },
+                [state](Button& b, std::optional<gfx::Color> color) { b.setTitleColor(color, state); });
         };
         auto imageFor = [&](const char* key, unsigned state) {
-            c.property<Button>(key, [state](const Button& b) { return b.image(state); },
-                               [state](Button& b, std::shared_ptr<Image> i) { b.setImage(std::move(i), state); });
+            c.property<Button>(
+                key, [state](const Button& b) { return b.image(state); },
+                [state](Button& b, std::shared_ptr<Image> i) { b.setImage(std::move(i), state); });
         };
         titleFor("title", normal);
         titleFor("highlightedTitle", highlighted);
@@ -30,8 +33,12 @@ const ClassInfo& Button::staticClassInfo() {
         imageFor("image", normal);
         imageFor("highlightedImage", highlighted);
         imageFor("selectedImage", selected);
-        c.property<Button>("font", [](const Button& b) { return b.titleLabel()->font(); },
-                           [](Button& b, gfx::Font f) { b.titleLabel()->setFont(f); b.setNeedsLayout(); });
+        c.property<Button>(
+            "font", [](const Button& b) { return b.titleLabel()->font(); },
+            [](Button& b, gfx::Font f) {
+                b.titleLabel()->setFont(f);
+                b.setNeedsLayout();
+            });
         return c;
     }();
     return info;
@@ -112,8 +119,8 @@ void Button::layoutSubviews() {
     titleSize.width = std::min(titleSize.width, std::max(0.0, b.width() - imageSize.width));
     double x = b.minX() + (b.width() - imageSize.width - titleSize.width) / 2;
     imageView_->setFrame({x, b.minY() + (b.height() - imageSize.height) / 2, imageSize.width, imageSize.height});
-    titleLabel_->setFrame({x + imageSize.width, b.minY() + (b.height() - titleSize.height) / 2, titleSize.width,
-                           titleSize.height});
+    titleLabel_->setFrame(
+        {x + imageSize.width, b.minY() + (b.height() - titleSize.height) / 2, titleSize.width, titleSize.height});
 }
 
 gfx::Size Button::sizeThatFits(gfx::Size) const {

@@ -17,7 +17,8 @@ public:
     enum class ButtonType { custom, system };
 
     explicit Button(const gfx::Rect& frame = {}, ButtonType type = ButtonType::custom);
-    [[nodiscard]] static std::shared_ptr<Button> make(const gfx::Rect& frame = {}, ButtonType type = ButtonType::custom) {
+    [[nodiscard]] static std::shared_ptr<Button> make(const gfx::Rect& frame = {},
+                                                      ButtonType type = ButtonType::custom) {
         return std::make_shared<Button>(frame, type);
     }
 

@@ -61,7 +61,7 @@ void Control::addAction(std::function<void(Control&)> action, unsigned events) {
 
 void Control::sendActions(unsigned events) {
     auto self = weak_from_this().lock(); // the sender; none for a control not held by a shared pointer
-    auto list = targets_; // an action may change the targets
+    auto list = targets_;                // an action may change the targets
     for (Target& t : list) {
         if (!(t.events & events))
             continue;

@@ -80,8 +80,8 @@ void Image::draw(gfx::BitmapContext& context, const gfx::Rect& rect) const {
     double shownWidth = swapped ? h : w, shownHeight = swapped ? w : h;
     // Stored pixels -> shown pixels (orientation) -> the rectangle, top-down.
     auto placement = gfx::displayTransform(orientation_, w, h)
-                         .concatenating(gfx::AffineTransform::scale(rect.size.width / shownWidth,
-                                                                    rect.size.height / shownHeight))
+                         .concatenating(
+                             gfx::AffineTransform::scale(rect.size.width / shownWidth, rect.size.height / shownHeight))
                          .concatenating(gfx::AffineTransform::translation(rect.origin.x, rect.origin.y));
     context.drawImage(*stored, placement);
 }
@@ -113,8 +113,8 @@ std::shared_ptr<const gfx::Bitmap> Image::uprightBitmap() const {
     bool swapped = gfx::swapsWidthAndHeight(orientation_);
     int w = swapped ? stored->height() : stored->width(), h = swapped ? stored->width() : stored->height();
     gfx::PixelLayout layout = stored->colorSpace() == gfx::ColorSpace::deviceGray ? gfx::PixelLayout::gray()
-                            : stored->layout().hasAlpha()                        ? gfx::PixelLayout::bgra()
-                                                                                 : gfx::PixelLayout::bgrx();
+                            : stored->layout().hasAlpha()                         ? gfx::PixelLayout::bgra()
+                                                                                  : gfx::PixelLayout::bgrx();
     auto context = gfx::BitmapContext::make(nullptr, w, h, 8, 0, layout.colorSpace, layout.alphaInfo, layout.byteOrder);
     if (!context)
         return nullptr;

@@ -27,7 +27,7 @@ public:
 
     // Nothing without a bitmap or with a scale that is not positive.
     [[nodiscard]] static std::shared_ptr<Image> make(std::shared_ptr<const gfx::Bitmap> bitmap, double scale = 1,
-                                       Orientation orientation = Orientation::up);
+                                                     Orientation orientation = Orientation::up);
     // The bundle's image NAME (NAME.png, NAME@2x.png or NAME@3x.png, NAME.jpg), or nothing.
     [[nodiscard]] static std::shared_ptr<Image> named(const std::string& name);
     // A photo file (JPEG, PNG, WebP) with its EXIF orientation as the image's orientation.
@@ -46,8 +46,9 @@ public:
     // An image whose pixels are a filter-graph image (the platform's UIImage(ciImage:)): it has
     // no bitmap; drawing and encoding render the filter image's extent. Nothing without an
     // image, for an unbounded or empty extent, or a scale that is not positive.
-    [[nodiscard]] static std::shared_ptr<Image> fromFilterImage(std::shared_ptr<const filters::Image> filterImage, double scale = 1,
-                                                  Orientation orientation = Orientation::up);
+    [[nodiscard]] static std::shared_ptr<Image> fromFilterImage(std::shared_ptr<const filters::Image> filterImage,
+                                                                double scale = 1,
+                                                                Orientation orientation = Orientation::up);
     // The filter-graph image behind the image, when it was made from one.
     const std::shared_ptr<const filters::Image>& filterImage() const { return filterImage_; }
 
@@ -73,7 +74,8 @@ public:
     }
     // A copy painted in `color` through its alpha wherever a view shows it (the tint is fixed
     // into the image; the view's own tint no longer applies).
-    std::shared_ptr<Image> withTintColor(const gfx::Color& color, RenderingMode mode = RenderingMode::alwaysOriginal) const {
+    std::shared_ptr<Image> withTintColor(const gfx::Color& color,
+                                         RenderingMode mode = RenderingMode::alwaysOriginal) const {
         auto copy = withRenderingMode(mode);
         copy->tintColor_ = color;
         return copy;

@@ -28,8 +28,8 @@ std::shared_ptr<gfx::BitmapContext> makeCanvasContext(gfx::Size size, double sca
     if (!(width >= 1 && height >= 1 && width <= gfx::Bitmap::maxDimension && height <= gfx::Bitmap::maxDimension))
         return nullptr;
     gfx::PixelLayout layout = gfx::PixelLayout::bgra();
-    auto context = gfx::BitmapContext::make(nullptr, int(width), int(height), 8, 0, layout.colorSpace,
-                                            layout.alphaInfo, layout.byteOrder);
+    auto context = gfx::BitmapContext::make(nullptr, int(width), int(height), 8, 0, layout.colorSpace, layout.alphaInfo,
+                                            layout.byteOrder);
     if (!context)
         return nullptr;
     // Top-down points: flip the y axis, then scale points to pixels.

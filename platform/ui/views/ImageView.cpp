@@ -50,8 +50,7 @@ gfx::Rect ImageView::placement(ContentMode mode, gfx::Size content, const gfx::R
     double x0 = bounds.minX(), y0 = bounds.minY(), bw = bounds.width(), bh = bounds.height();
     switch (mode) {
     case ContentMode::scaleToFill:
-    case ContentMode::redraw:
-        return bounds;
+    case ContentMode::redraw: return bounds;
     case ContentMode::scaleAspectFit:
     case ContentMode::scaleAspectFill: {
         if (w <= 0 || h <= 0)
@@ -60,24 +59,15 @@ gfx::Rect ImageView::placement(ContentMode mode, gfx::Size content, const gfx::R
         double s = mode == ContentMode::scaleAspectFit ? std::min(sx, sy) : std::max(sx, sy);
         return {x0 + (bw - w * s) / 2, y0 + (bh - h * s) / 2, w * s, h * s};
     }
-    case ContentMode::center:
-        return {x0 + (bw - w) / 2, y0 + (bh - h) / 2, w, h};
-    case ContentMode::top:
-        return {x0 + (bw - w) / 2, y0, w, h};
-    case ContentMode::bottom:
-        return {x0 + (bw - w) / 2, y0 + bh - h, w, h};
-    case ContentMode::left:
-        return {x0, y0 + (bh - h) / 2, w, h};
-    case ContentMode::right:
-        return {x0 + bw - w, y0 + (bh - h) / 2, w, h};
-    case ContentMode::topLeft:
-        return {x0, y0, w, h};
-    case ContentMode::topRight:
-        return {x0 + bw - w, y0, w, h};
-    case ContentMode::bottomLeft:
-        return {x0, y0 + bh - h, w, h};
-    case ContentMode::bottomRight:
-        return {x0 + bw - w, y0 + bh - h, w, h};
+    case ContentMode::center: return {x0 + (bw - w) / 2, y0 + (bh - h) / 2, w, h};
+    case ContentMode::top: return {x0 + (bw - w) / 2, y0, w, h};
+    case ContentMode::bottom: return {x0 + (bw - w) / 2, y0 + bh - h, w, h};
+    case ContentMode::left: return {x0, y0 + (bh - h) / 2, w, h};
+    case ContentMode::right: return {x0 + bw - w, y0 + (bh - h) / 2, w, h};
+    case ContentMode::topLeft: return {x0, y0, w, h};
+    case ContentMode::topRight: return {x0 + bw - w, y0, w, h};
+    case ContentMode::bottomLeft: return {x0, y0 + bh - h, w, h};
+    case ContentMode::bottomRight: return {x0 + bw - w, y0 + bh - h, w, h};
     }
     return bounds;
 }

@@ -12,7 +12,9 @@ class ImageView : public View {
 public:
     explicit ImageView(const gfx::Rect& frame = {});
     explicit ImageView(std::shared_ptr<Image> image, std::shared_ptr<Image> highlightedImage = nullptr);
-    [[nodiscard]] static std::shared_ptr<ImageView> make(const gfx::Rect& frame = {}) { return std::make_shared<ImageView>(frame); }
+    [[nodiscard]] static std::shared_ptr<ImageView> make(const gfx::Rect& frame = {}) {
+        return std::make_shared<ImageView>(frame);
+    }
 
     static const ClassInfo& staticClassInfo();
     const ClassInfo& classInfo() const override { return staticClassInfo(); }

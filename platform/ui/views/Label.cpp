@@ -8,24 +8,28 @@ namespace ui {
 
 const ClassInfo& Label::staticClassInfo() {
     static const ClassInfo info = [] {
-        static const EnumNames<gfx::TextAlignment> alignments = {
-            {gfx::TextAlignment::left, "left"},         {gfx::TextAlignment::center, "center"},
-            {gfx::TextAlignment::right, "right"},       {gfx::TextAlignment::justified, "justified"},
-            {gfx::TextAlignment::natural, "natural"}};
+        static const EnumNames<gfx::TextAlignment> alignments = {{gfx::TextAlignment::left, "left"},
+                                                                 {gfx::TextAlignment::center, "center"},
+                                                                 {gfx::TextAlignment::right, "right"},
+                                                                 {gfx::TextAlignment::justified, "justified"},
+                                                                 {gfx::TextAlignment::natural, "natural"}};
         static const EnumNames<BaselineAdjustment> baselines = {{BaselineAdjustment::alignBaselines, "alignBaselines"},
                                                                 {BaselineAdjustment::alignCenters, "alignCenters"},
                                                                 {BaselineAdjustment::none, "none"}};
-        static const EnumNames<LineBreakMode> breaks = {
-            {LineBreakMode::byWordWrapping, "wordWrap"},         {LineBreakMode::byCharWrapping, "characterWrap"},
-            {LineBreakMode::byClipping, "clip"},                 {LineBreakMode::byTruncatingHead, "headTruncation"},
-            {LineBreakMode::byTruncatingTail, "tailTruncation"}, {LineBreakMode::byTruncatingMiddle, "middleTruncation"}};
+        static const EnumNames<LineBreakMode> breaks = {{LineBreakMode::byWordWrapping, "wordWrap"},
+                                                        {LineBreakMode::byCharWrapping, "characterWrap"},
+                                                        {LineBreakMode::byClipping, "clip"},
+                                                        {LineBreakMode::byTruncatingHead, "headTruncation"},
+                                                        {LineBreakMode::byTruncatingTail, "tailTruncation"},
+                                                        {LineBreakMode::byTruncatingMiddle, "middleTruncation"}};
         ClassInfo c("Label", &View::staticClassInfo());
         c.property<Label>("text", &Label::text, [](Label& l, std::optional<std::string> t) { l.setText(std::move(t)); })
             .property<Label>("font", &Label::font, &Label::setFont)
             .property<Label>("textColor", &Label::textColor, &Label::setTextColor)
             .enumProperty<Label>("textAlignment", alignments, &Label::textAlignment, &Label::setTextAlignment)
             .property<Label>("numberOfLines", &Label::numberOfLines, &Label::setNumberOfLines)
-            .enumProperty<Label>("baselineAdjustment", baselines, &Label::baselineAdjustment, &Label::setBaselineAdjustment)
+            .enumProperty<Label>("baselineAdjustment", baselines, &Label::baselineAdjustment,
+                                 &Label::setBaselineAdjustment)
             .enumProperty<Label>("lineBreakMode", breaks, &Label::lineBreakMode, &Label::setLineBreakMode);
         return c;
     }();

@@ -11,12 +11,21 @@
 namespace ui {
 
 enum class BaselineAdjustment { alignBaselines, alignCenters, none };
-enum class LineBreakMode { byWordWrapping, byCharWrapping, byClipping, byTruncatingHead, byTruncatingTail, byTruncatingMiddle };
+enum class LineBreakMode {
+    byWordWrapping,
+    byCharWrapping,
+    byClipping,
+    byTruncatingHead,
+    byTruncatingTail,
+    byTruncatingMiddle
+};
 
 class Label : public View {
 public:
     explicit Label(const gfx::Rect& frame = {});
-    [[nodiscard]] static std::shared_ptr<Label> make(const gfx::Rect& frame = {}) { return std::make_shared<Label>(frame); }
+    [[nodiscard]] static std::shared_ptr<Label> make(const gfx::Rect& frame = {}) {
+        return std::make_shared<Label>(frame);
+    }
 
     static const ClassInfo& staticClassInfo();
     const ClassInfo& classInfo() const override { return staticClassInfo(); }

@@ -23,8 +23,9 @@ const ClassInfo& LayoutConstraint::staticClassInfo() {
             .property<LayoutConstraint>("identifier", &LayoutConstraint::identifier, &LayoutConstraint::setIdentifier)
             .enumProperty<LayoutConstraint>("firstAttribute", attributes, &LayoutConstraint::firstAttribute,
                                             [](LayoutConstraint& c, Attribute a) { c.setFirstItem(c.item_, a); })
-            .property<LayoutConstraint>("firstItem", &LayoutConstraint::firstItem,
-                                        [](LayoutConstraint& c, std::shared_ptr<View> v) { c.setFirstItem(v, c.attribute_); })
+            .property<LayoutConstraint>(
+                "firstItem", &LayoutConstraint::firstItem,
+                [](LayoutConstraint& c, std::shared_ptr<View> v) { c.setFirstItem(v, c.attribute_); })
             .property<LayoutConstraint>("secondItem", &LayoutConstraint::secondItem,
                                         [](LayoutConstraint& c, std::shared_ptr<View> v) { c.setSecondItem(v); })
             .enumProperty<LayoutConstraint>("secondAttribute", attributes, &LayoutConstraint::secondAttribute,

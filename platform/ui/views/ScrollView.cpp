@@ -27,8 +27,8 @@ class ScrollView::Pinch : public PinchGestureRecognizer {
 protected:
     bool shouldBegin() override {
         auto scroll = std::static_pointer_cast<ScrollView>(view());
-        return scroll && scroll->zoomingView() && scroll->minimumZoomScale_ < scroll->maximumZoomScale_ &&
-               PinchGestureRecognizer::shouldBegin();
+        return scroll && scroll->zoomingView() && scroll->minimumZoomScale_ < scroll->maximumZoomScale_
+            && PinchGestureRecognizer::shouldBegin();
     }
     bool canRecognizeSimultaneously(GestureRecognizer& other) override {
         return other.view() == view() || PinchGestureRecognizer::canRecognizeSimultaneously(other);
@@ -41,7 +41,8 @@ const ClassInfo& ScrollView::staticClassInfo() {
         c.property<ScrollView>("contentSize", &ScrollView::contentSize, &ScrollView::setContentSize)
             .property<ScrollView>("contentOffset", &ScrollView::contentOffset,
                                   [](ScrollView& s, gfx::Point p) { s.setContentOffset(p); })
-            .property<ScrollView>("zoomScale", &ScrollView::zoomScale, [](ScrollView& s, double z) { s.setZoomScale(z); })
+            .property<ScrollView>("zoomScale", &ScrollView::zoomScale,
+                                  [](ScrollView& s, double z) { s.setZoomScale(z); })
             .property<ScrollView>("minimumZoomScale", &ScrollView::minimumZoomScale, &ScrollView::setMinimumZoomScale)
             .property<ScrollView>("maximumZoomScale", &ScrollView::maximumZoomScale, &ScrollView::setMaximumZoomScale)
             .property<ScrollView>("scrollEnabled", &ScrollView::isScrollEnabled, &ScrollView::setScrollEnabled)
@@ -288,9 +289,7 @@ void ScrollView::handlePan() {
         }
         break;
     }
-    default:
-        dragging_ = false;
-        break;
+    default: dragging_ = false; break;
     }
 }
 
@@ -323,8 +322,7 @@ void ScrollView::handlePinch() {
         if (auto d = delegate())
             d->scrollViewDidEndZooming(*this, view.get(), zoomScale_);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

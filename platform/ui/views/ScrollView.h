@@ -48,7 +48,9 @@ public:
 
     explicit ScrollView(const gfx::Rect& frame = {});
     ~ScrollView() override;
-    [[nodiscard]] static std::shared_ptr<ScrollView> make(const gfx::Rect& frame = {}) { return std::make_shared<ScrollView>(frame); }
+    [[nodiscard]] static std::shared_ptr<ScrollView> make(const gfx::Rect& frame = {}) {
+        return std::make_shared<ScrollView>(frame);
+    }
 
     static const ClassInfo& staticClassInfo();
     const ClassInfo& classInfo() const override { return staticClassInfo(); }

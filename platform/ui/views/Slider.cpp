@@ -10,15 +10,19 @@ namespace ui {
 const ClassInfo& Slider::staticClassInfo() {
     static const ClassInfo info = [] {
         ClassInfo c("Slider", &Control::staticClassInfo());
-        c.property<Slider>("value", [](const Slider& s) { return s.value(); }, [](Slider& s, float v) { s.setValue(v); })
+        c.property<Slider>(
+             "value", [](const Slider& s) { return s.value(); }, [](Slider& s, float v) { s.setValue(v); })
             .property<Slider>("minimumValue", &Slider::minimumValue, &Slider::setMinimumValue)
             .property<Slider>("maximumValue", &Slider::maximumValue, &Slider::setMaximumValue)
             .property<Slider>("continuous", &Slider::isContinuous, &Slider::setContinuous)
-            .property<Slider>("minimumTrackTintColor", &Slider::minimumTrackTintColor, &Slider::setMinimumTrackTintColor)
-            .property<Slider>("maximumTrackTintColor", &Slider::maximumTrackTintColor, &Slider::setMaximumTrackTintColor)
+            .property<Slider>("minimumTrackTintColor", &Slider::minimumTrackTintColor,
+                              &Slider::setMinimumTrackTintColor)
+            .property<Slider>("maximumTrackTintColor", &Slider::maximumTrackTintColor,
+                              &Slider::setMaximumTrackTintColor)
             .property<Slider>("thumbTintColor", &Slider::thumbTintColor, &Slider::setThumbTintColor)
-            .property<Slider>("thumbImage", [](const Slider& s) { return s.thumbImage(normal); },
-                              [](Slider& s, std::shared_ptr<Image> i) { s.setThumbImage(std::move(i), normal); });
+            .property<Slider>(
+                "thumbImage", [](const Slider& s) { return s.thumbImage(normal); },
+                [](Slider& s, std::shared_ptr<Image> i) { s.setThumbImage(std::move(i), normal); });
         return c;
     }();
     return info;
@@ -98,7 +102,8 @@ void Slider::draw(DrawingContext& context, const gfx::Rect&) {
     double split = thumb.midX();
     auto bar = [&](double x0, double x1, const gfx::Color& color) {
         if (x1 > x0 && color.a > 0)
-            context.fill(gfx::BezierPath::roundedRect({x0, track.minY(), x1 - x0, track.height()}, track.height() / 2), color);
+            context.fill(gfx::BezierPath::roundedRect({x0, track.minY(), x1 - x0, track.height()}, track.height() / 2),
+                         color);
     };
     bar(track.minX(), split, minimumTrackTint_.value_or(tintColor()));
     bar(split, track.maxX(), maximumTrackTint_.value_or(gfx::Color{0.47, 0.47, 0.5, 0.2}));

@@ -18,7 +18,9 @@ public:
     static constexpr double trackHeight = 4;
 
     explicit Slider(const gfx::Rect& frame = {});
-    [[nodiscard]] static std::shared_ptr<Slider> make(const gfx::Rect& frame = {}) { return std::make_shared<Slider>(frame); }
+    [[nodiscard]] static std::shared_ptr<Slider> make(const gfx::Rect& frame = {}) {
+        return std::make_shared<Slider>(frame);
+    }
 
     static const ClassInfo& staticClassInfo();
     const ClassInfo& classInfo() const override { return staticClassInfo(); }

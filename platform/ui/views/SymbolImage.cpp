@@ -67,18 +67,14 @@ void docFill(Pen& p) {
     p.eraseLine(poly({{60, 10}, {60, 28}, {78, 28}}, false), 3);
 }
 
-void bookmarkFill(Pen& p) {
-    p.fill(poly({{28, 8}, {72, 8}, {72, 92}, {50, 72}, {28, 92}}));
-}
+void bookmarkFill(Pen& p) { p.fill(poly({{28, 8}, {72, 8}, {72, 92}, {50, 72}, {28, 92}})); }
 
 void moonFill(Pen& p) {
     p.fill(circle(48, 52, 38));
     p.erase(circle(70, 36, 32));
 }
 
-void starFill(Pen& p) {
-    p.fill(star(50, 54, 46, 19));
-}
+void starFill(Pen& p) { p.fill(star(50, 54, 46, 19)); }
 
 void exclamationmarkTriangleFill(Pen& p) {
     auto triangle = poly({{50, 12}, {90, 84}, {10, 84}});
@@ -114,9 +110,7 @@ void questionmarkDiamondFill(Pen& p) {
     p.erase(circle(50, 72, 5));
 }
 
-void boltFill(Pen& p) {
-    p.fill(poly({{60, 4}, {16, 56}, {46, 56}, {38, 96}, {84, 42}, {54, 42}, {64, 4}}));
-}
+void boltFill(Pen& p) { p.fill(poly({{60, 4}, {16, 56}, {46, 56}, {38, 96}, {84, 42}, {54, 42}, {64, 4}})); }
 
 void shuffle(Pen& p) {
     BezierPath a, b;
@@ -184,18 +178,14 @@ void magnifyingglass(Pen& p) {
     p.stroke(poly({{62, 62}, {88, 88}}, false), 11);
 }
 
-void checkmark(Pen& p) {
-    p.stroke(poly({{14, 54}, {40, 79}, {88, 22}}, false), 10);
-}
+void checkmark(Pen& p) { p.stroke(poly({{14, 54}, {40, 79}, {88, 22}}, false), 10); }
 
 void xmark(Pen& p) {
     p.stroke(poly({{20, 20}, {80, 80}}, false), 10);
     p.stroke(poly({{80, 20}, {20, 80}}, false), 10);
 }
 
-void minus(Pen& p) {
-    p.stroke(poly({{16, 50}, {84, 50}}, false), 12);
-}
+void minus(Pen& p) { p.stroke(poly({{16, 50}, {84, 50}}, false), 12); }
 
 void plus(Pen& p) {
     p.stroke(poly({{16, 50}, {84, 50}}, false), 10);
@@ -248,12 +238,9 @@ double weightFactor(gfx::FontWeight weight) {
 
 double scaleFactor(SymbolImage::Scale scale) {
     switch (scale) {
-    case SymbolImage::Scale::small:
-        return 0.8;
-    case SymbolImage::Scale::large:
-        return 1.3;
-    case SymbolImage::Scale::medium:
-        break;
+    case SymbolImage::Scale::small: return 0.8;
+    case SymbolImage::Scale::large: return 1.3;
+    case SymbolImage::Scale::medium: break;
     }
     return 1.0;
 }
@@ -276,7 +263,8 @@ std::shared_ptr<Image> SymbolImage::systemImage(std::string_view name, const Con
         return nullptr;
     // A margin of a tenth keeps round caps and joins inside the square.
     double margin = size.width * 0.08, unit = (size.width - 2 * margin) / 100;
-    canvas->setTransform(gfx::AffineTransform::scale(unit, unit).concatenating(gfx::AffineTransform::translation(margin, margin)));
+    canvas->setTransform(
+        gfx::AffineTransform::scale(unit, unit).concatenating(gfx::AffineTransform::translation(margin, margin)));
     Pen pen{*canvas, weightFactor(configuration.weight), unit};
     found->second(pen);
     auto image = Image::make(canvas->bitmap(), scale);

@@ -4,8 +4,9 @@ namespace ui {
 
 const ClassInfo& TableView::staticClassInfo() {
     static const ClassInfo info = [] {
-        static const EnumNames<TableViewStyle> styles = {
-            {TableViewStyle::plain, "plain"}, {TableViewStyle::grouped, "grouped"}, {TableViewStyle::insetGrouped, "insetGrouped"}};
+        static const EnumNames<TableViewStyle> styles = {{TableViewStyle::plain, "plain"},
+                                                         {TableViewStyle::grouped, "grouped"},
+                                                         {TableViewStyle::insetGrouped, "insetGrouped"}};
         ClassInfo c("TableView", &ScrollView::staticClassInfo());
         c.enumProperty<TableView>("style", styles, &TableView::style, &TableView::setStyle)
             .property<TableView>("rowHeight", &TableView::rowHeight, &TableView::setRowHeight);

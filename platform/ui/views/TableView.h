@@ -30,7 +30,8 @@ public:
     static constexpr double defaultRowHeight = 44;
 
     explicit TableView(const gfx::Rect& frame = {}, TableViewStyle style = TableViewStyle::insetGrouped);
-    [[nodiscard]] static std::shared_ptr<TableView> make(const gfx::Rect& frame = {}, TableViewStyle style = TableViewStyle::insetGrouped) {
+    [[nodiscard]] static std::shared_ptr<TableView> make(const gfx::Rect& frame = {},
+                                                         TableViewStyle style = TableViewStyle::insetGrouped) {
         return std::make_shared<TableView>(frame, style);
     }
 
@@ -41,7 +42,9 @@ public:
     void setStyle(TableViewStyle style);
     double rowHeight() const { return rowHeight_; }
     void setRowHeight(double height);
-    std::shared_ptr<TableViewDelegate> tableDelegate() const { return std::dynamic_pointer_cast<TableViewDelegate>(delegate()); }
+    std::shared_ptr<TableViewDelegate> tableDelegate() const {
+        return std::dynamic_pointer_cast<TableViewDelegate>(delegate());
+    }
 
     const std::vector<std::shared_ptr<TableSection>>& sections() const { return sections_; }
     void addSection(std::shared_ptr<TableSection> section);

@@ -41,8 +41,8 @@ void TableViewCell::draw(DrawingContext& context, const gfx::Rect&) {
         path.lineTo({x - 3, y + 5});
         path.lineTo({x + 5, y - 6});
     }
-    context.stroke(path, accessory_ == TableViewCellAccessory::checkmark ? tintColor() : gfx::Color{0.7, 0.7, 0.75, 1}, 2,
-                   gfx::LineCap::round, gfx::LineJoin::round);
+    context.stroke(path, accessory_ == TableViewCellAccessory::checkmark ? tintColor() : gfx::Color{0.7, 0.7, 0.75, 1},
+                   2, gfx::LineCap::round, gfx::LineJoin::round);
 }
 
 } // namespace ui

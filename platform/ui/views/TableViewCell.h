@@ -12,7 +12,9 @@ enum class TableViewCellAccessory { none, disclosureIndicator, checkmark };
 class TableViewCell : public View {
 public:
     explicit TableViewCell(const gfx::Rect& frame = {}) : View(frame) {}
-    [[nodiscard]] static std::shared_ptr<TableViewCell> make(const gfx::Rect& frame = {}) { return std::make_shared<TableViewCell>(frame); }
+    [[nodiscard]] static std::shared_ptr<TableViewCell> make(const gfx::Rect& frame = {}) {
+        return std::make_shared<TableViewCell>(frame);
+    }
 
     static const ClassInfo& staticClassInfo();
     const ClassInfo& classInfo() const override { return staticClassInfo(); }

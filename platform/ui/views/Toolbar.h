@@ -9,7 +9,9 @@ namespace ui {
 class Toolbar : public View {
 public:
     explicit Toolbar(const gfx::Rect& frame = {}) : View(frame) {}
-    [[nodiscard]] static std::shared_ptr<Toolbar> make(const gfx::Rect& frame = {}) { return std::make_shared<Toolbar>(frame); }
+    [[nodiscard]] static std::shared_ptr<Toolbar> make(const gfx::Rect& frame = {}) {
+        return std::make_shared<Toolbar>(frame);
+    }
 
     static const ClassInfo& staticClassInfo();
     const ClassInfo& classInfo() const override { return staticClassInfo(); }

@@ -12,13 +12,19 @@
 namespace ui {
 
 const EnumNames<ContentMode>& View::contentModeNames() {
-    static const EnumNames<ContentMode> names = {
-        {ContentMode::scaleToFill, "scaleToFill"}, {ContentMode::scaleAspectFit, "scaleAspectFit"},
-        {ContentMode::scaleAspectFill, "scaleAspectFill"}, {ContentMode::redraw, "redraw"},
-        {ContentMode::center, "center"}, {ContentMode::top, "top"}, {ContentMode::bottom, "bottom"},
-        {ContentMode::left, "left"}, {ContentMode::right, "right"}, {ContentMode::topLeft, "topLeft"},
-        {ContentMode::topRight, "topRight"}, {ContentMode::bottomLeft, "bottomLeft"},
-        {ContentMode::bottomRight, "bottomRight"}};
+    static const EnumNames<ContentMode> names = {{ContentMode::scaleToFill, "scaleToFill"},
+                                                 {ContentMode::scaleAspectFit, "scaleAspectFit"},
+                                                 {ContentMode::scaleAspectFill, "scaleAspectFill"},
+                                                 {ContentMode::redraw, "redraw"},
+                                                 {ContentMode::center, "center"},
+                                                 {ContentMode::top, "top"},
+                                                 {ContentMode::bottom, "bottom"},
+                                                 {ContentMode::left, "left"},
+                                                 {ContentMode::right, "right"},
+                                                 {ContentMode::topLeft, "topLeft"},
+                                                 {ContentMode::topRight, "topRight"},
+                                                 {ContentMode::bottomLeft, "bottomLeft"},
+                                                 {ContentMode::bottomRight, "bottomRight"}};
     return names;
 }
 
@@ -38,8 +44,9 @@ const ClassInfo& View::staticClassInfo() {
             .property<View>("accessibilityLabel", &View::accessibilityLabel, &View::setAccessibilityLabel)
             .property<View>("tintColor", &View::tintColor, &View::setTintColor)
             .enumProperty<View>("contentMode", contentModeNames(), &View::contentMode, &View::setContentMode)
-            .property<View>("layer", [](const View& v) { return v.layer(); },
-                            [](View&, std::shared_ptr<Layer>) { throw KeyValueError("View.layer is read-only"); });
+            .property<View>(
+                "layer", [](const View& v) { return v.layer(); },
+                [](View&, std::shared_ptr<Layer>) { throw KeyValueError("View.layer is read-only"); });
         return c;
     }();
     return info;
@@ -296,7 +303,8 @@ LayoutDimension View::widthAnchor() {
 }
 
 LayoutDimension View::heightAnchor() {
-    return LayoutDimension(std::static_pointer_cast<View>(weak_from_this().lock()), LayoutConstraint::Attribute::height);
+    return LayoutDimension(std::static_pointer_cast<View>(weak_from_this().lock()),
+                           LayoutConstraint::Attribute::height);
 }
 
 void View::addConstraint(const std::shared_ptr<LayoutConstraint>& constraint) {

@@ -46,7 +46,9 @@ class View : public Responder, public LayerDelegate {
 public:
     explicit View(const gfx::Rect& frame = {});
     ~View() override;
-    [[nodiscard]] static std::shared_ptr<View> make(const gfx::Rect& frame = {}) { return std::make_shared<View>(frame); }
+    [[nodiscard]] static std::shared_ptr<View> make(const gfx::Rect& frame = {}) {
+        return std::make_shared<View>(frame);
+    }
 
     static const ClassInfo& staticClassInfo();
     const ClassInfo& classInfo() const override { return staticClassInfo(); }

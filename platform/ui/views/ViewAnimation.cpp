@@ -32,14 +32,10 @@ std::vector<ViewAnimation*>& blocks() {
 
 MediaTimingFunction curveFor(unsigned options) {
     switch (options & (3u << 16)) {
-    case animationCurveEaseIn:
-        return MediaTimingFunction::named(MediaTimingFunction::Name::easeIn);
-    case animationCurveEaseOut:
-        return MediaTimingFunction::named(MediaTimingFunction::Name::easeOut);
-    case animationCurveLinear:
-        return MediaTimingFunction::named(MediaTimingFunction::Name::linear);
-    default:
-        return MediaTimingFunction::named(MediaTimingFunction::Name::easeInEaseOut);
+    case animationCurveEaseIn: return MediaTimingFunction::named(MediaTimingFunction::Name::easeIn);
+    case animationCurveEaseOut: return MediaTimingFunction::named(MediaTimingFunction::Name::easeOut);
+    case animationCurveLinear: return MediaTimingFunction::named(MediaTimingFunction::Name::linear);
+    default: return MediaTimingFunction::named(MediaTimingFunction::Name::easeInEaseOut);
     }
 }
 } // namespace

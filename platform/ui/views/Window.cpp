@@ -94,17 +94,18 @@ void Window::layoutSubviews() {
 }
 
 int Window::tapCount(gfx::Point location, double time) const {
-    bool repeated = lastTap_.time >= 0 && time - lastTap_.time <= multipleTapInterval &&
-                    std::hypot(location.x - lastTap_.location.x, location.y - lastTap_.location.y) <= multipleTapDistance;
+    bool repeated = lastTap_.time >= 0 && time - lastTap_.time <= multipleTapInterval
+                 && std::hypot(location.x - lastTap_.location.x, location.y - lastTap_.location.y)
+                        <= multipleTapDistance;
     return repeated ? lastTap_.count + 1 : 1;
 }
 
 void Window::collectRecognizers(const std::shared_ptr<View>& hit) {
     for (auto view = hit; view; view = view->superview())
         for (auto& recognizer : view->gestureRecognizers())
-            if (recognizer->isEnabled() &&
-                std::find(sequence_.recognizers.begin(), sequence_.recognizers.end(), recognizer) ==
-                    sequence_.recognizers.end())
+            if (recognizer->isEnabled()
+                && std::find(sequence_.recognizers.begin(), sequence_.recognizers.end(), recognizer)
+                       == sequence_.recognizers.end())
                 sequence_.recognizers.push_back(recognizer);
 }
 
@@ -125,19 +126,11 @@ void Window::deliverToRecognizers(Touch::Phase phase, const Touches& touches, co
             continue;
         auto before = recognizersStates();
         switch (phase) {
-        case Touch::Phase::began:
-            recognizer->touchesBegan(mine, event);
-            break;
+        case Touch::Phase::began: recognizer->touchesBegan(mine, event); break;
         case Touch::Phase::moved:
-        case Touch::Phase::stationary:
-            recognizer->touchesMoved(mine, event);
-            break;
-        case Touch::Phase::ended:
-            recognizer->touchesEnded(mine, event);
-            break;
-        case Touch::Phase::cancelled:
-            recognizer->touchesCancelled(mine, event);
-            break;
+        case Touch::Phase::stationary: recognizer->touchesMoved(mine, event); break;
+        case Touch::Phase::ended: recognizer->touchesEnded(mine, event); break;
+        case Touch::Phase::cancelled: recognizer->touchesCancelled(mine, event); break;
         }
         settle(before, event);
     }
@@ -158,8 +151,8 @@ void Window::settle(const std::vector<GestureRecognizer::State>& before, const E
         if (!won)
             continue;
         for (auto& other : sequence_.recognizers)
-            if (other != winner && other->state() == State::possible && !winner->canRecognizeSimultaneously(*other) &&
-                !other->canRecognizeSimultaneously(*winner))
+            if (other != winner && other->state() == State::possible && !winner->canRecognizeSimultaneously(*other)
+                && !other->canRecognizeSimultaneously(*winner))
                 other->fail();
         if (winner->cancelsTouchesInView() && !sequence_.viewsCancelled) {
             sequence_.viewsCancelled = true;
@@ -186,19 +179,11 @@ void Window::deliverToViews(Touch::Phase phase, const Touches& touches, const Ev
     }
     for (auto& [view, list] : byView) {
         switch (phase) {
-        case Touch::Phase::began:
-            view->touchesBegan(list, event);
-            break;
+        case Touch::Phase::began: view->touchesBegan(list, event); break;
         case Touch::Phase::moved:
-        case Touch::Phase::stationary:
-            view->touchesMoved(list, event);
-            break;
-        case Touch::Phase::ended:
-            view->touchesEnded(list, event);
-            break;
-        case Touch::Phase::cancelled:
-            view->touchesCancelled(list, event);
-            break;
+        case Touch::Phase::stationary: view->touchesMoved(list, event); break;
+        case Touch::Phase::ended: view->touchesEnded(list, event); break;
+        case Touch::Phase::cancelled: view->touchesCancelled(list, event); break;
         }
     }
 }
@@ -233,8 +218,10 @@ void Window::sendTouches(const std::vector<TouchInput>& inputs) {
     for (auto& [finger, touch] : sequence_.touches)
         event.allTouches.push_back(touch);
 
-    for (auto [phase, list] : {std::pair{Touch::Phase::began, &began}, {Touch::Phase::moved, &moved},
-                               {Touch::Phase::ended, &ended}, {Touch::Phase::cancelled, &cancelled}}) {
+    for (auto [phase, list] : {std::pair{Touch::Phase::began, &began},
+                               {Touch::Phase::moved, &moved},
+                               {Touch::Phase::ended, &ended},
+                               {Touch::Phase::cancelled, &cancelled}}) {
         if (list->empty())
             continue;
         deliverToRecognizers(phase, *list, event);
@@ -252,7 +239,8 @@ void Window::sendTouches(const std::vector<TouchInput>& inputs) {
     }
     for (auto it = sequence_.touches.begin(); it != sequence_.touches.end();) {
         auto phase = it->second->phase();
-        it = phase == Touch::Phase::ended || phase == Touch::Phase::cancelled ? sequence_.touches.erase(it) : std::next(it);
+        it = phase == Touch::Phase::ended || phase == Touch::Phase::cancelled ? sequence_.touches.erase(it)
+                                                                              : std::next(it);
     }
     if (sequence_.touches.empty()) {
         for (auto& recognizer : sequence_.recognizers)

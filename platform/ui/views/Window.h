@@ -31,7 +31,9 @@ public:
     Window();
     explicit Window(const gfx::Rect& frame);
     ~Window() override;
-    [[nodiscard]] static std::shared_ptr<Window> make(const gfx::Rect& frame) { return std::make_shared<Window>(frame); }
+    [[nodiscard]] static std::shared_ptr<Window> make(const gfx::Rect& frame) {
+        return std::make_shared<Window>(frame);
+    }
     // A window for a scene, covering its screen.
     [[nodiscard]] static std::shared_ptr<Window> make(const std::shared_ptr<WindowScene>& scene);
 

@@ -26,7 +26,8 @@ protected:
 
 TEST_F(ControlsTest, SegmentedControlSelectsByTapWithOneEventAndInCodeWithNone) {
     auto control = SegmentedControl::make({40, 40, 300, 36});
-    control->setSegments(SegmentedControl::textSegments({"Low", "High"}, 1, gfx::Color::lightGray(), gfx::Color::white()));
+    control->setSegments(
+        SegmentedControl::textSegments({"Low", "High"}, 1, gfx::Color::lightGray(), gfx::Color::white()));
     EXPECT_EQ(control->selectedIndex(), 0);
     int events = 0;
     control->addAction([&](ui::Control&) { ++events; }, ui::valueChanged);

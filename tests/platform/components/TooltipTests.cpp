@@ -44,11 +44,11 @@ TEST_F(TooltipTest, TheBubblePointsAtItsAnchorFromTheSideThatHasRoomAndStaysInsi
         Arrow asked;
         Arrow expected;
     } cases[] = {
-        {{195, 600}, Arrow::any, Arrow::bottom},   // room above: the bubble sits above, arrow down
-        {{195, 20}, Arrow::any, Arrow::top},       // no room above: below
-        {{195, 600}, Arrow::top, Arrow::top},      // as asked
-        {{380, 400}, Arrow::right, Arrow::right},  // at the right edge, to the left of it
-        {{10, 600}, Arrow::any, Arrow::bottom},    // at the left edge, pushed inside
+        {{195, 600}, Arrow::any, Arrow::bottom},  // room above: the bubble sits above, arrow down
+        {{195, 20}, Arrow::any, Arrow::top},      // no room above: below
+        {{195, 600}, Arrow::top, Arrow::top},     // as asked
+        {{380, 400}, Arrow::right, Arrow::right}, // at the right edge, to the left of it
+        {{10, 600}, Arrow::any, Arrow::bottom},   // at the left edge, pushed inside
     };
     for (auto& c : cases) {
         TooltipPreferences preferences;

@@ -21,7 +21,9 @@ std::shared_ptr<const gfx::Bitmap> twoPixels(gfx::PixelLayout layout) {
     std::vector<std::uint8_t> bytes(8, 0);
     for (int i = 0; i < 2; ++i) {
         int a = layout.hasAlpha() ? straight[i][3] : 255;
-        auto value = [&](int c) { return layout.isPremultiplied() ? (straight[i][c] * a + 127) / 255 : straight[i][c]; };
+        auto value = [&](int c) {
+            return layout.isPremultiplied() ? (straight[i][c] * a + 127) / 255 : straight[i][c];
+        };
         bytes[4 * i + layout.redIndex()] = std::uint8_t(value(0));
         bytes[4 * i + layout.greenIndex()] = std::uint8_t(value(1));
         bytes[4 * i + layout.blueIndex()] = std::uint8_t(value(2));
@@ -35,7 +37,10 @@ std::shared_ptr<const gfx::Bitmap> twoPixels(gfx::PixelLayout layout) {
 
 TEST(BitmapSource, EveryLayoutReadsAsTheSameColour) {
     const gfx::PixelLayout layouts[] = {
-        gfx::PixelLayout::rgba(), gfx::PixelLayout::bgra(), gfx::PixelLayout::xrgb(), gfx::PixelLayout::bgrx(),
+        gfx::PixelLayout::rgba(),
+        gfx::PixelLayout::bgra(),
+        gfx::PixelLayout::xrgb(),
+        gfx::PixelLayout::bgrx(),
         {gfx::ColorSpace::deviceRGB, gfx::AlphaInfo::last, gfx::ByteOrder::defaultOrder},
         {gfx::ColorSpace::deviceRGB, gfx::AlphaInfo::first, gfx::ByteOrder::little32},
     };
@@ -59,7 +64,8 @@ TEST(BitmapSource, EveryLayoutReadsAsTheSameColour) {
         }
     }
     std::uint8_t grey[3] = {0, 51, 255};
-    Pixels g = *Context().renderPixels(*Image::withBitmap(gfx::Bitmap::copy(3, 1, gfx::PixelLayout::gray(), grey, 3)), {0, 0, 3, 1});
+    Pixels g = *Context().renderPixels(*Image::withBitmap(gfx::Bitmap::copy(3, 1, gfx::PixelLayout::gray(), grey, 3)),
+                                       {0, 0, 3, 1});
     EXPECT_EQ(g.at(1, 0), (Pixel{0.2f, 0.2f, 0.2f, 1}));
     EXPECT_FALSE(Image::withBitmap(nullptr));
 }
@@ -77,7 +83,7 @@ TEST(BitmapRender, RoundTripIsExactAndOutOfRangeValuesAreHeld) {
             ASSERT_EQ(out->row(y)[x], bitmap->row(y)[x]) << x << "," << y;
 
     Pixels wild(3, 1);
-    wild.set(0, 0, {-0.5f, 1.5f, 0.5f, 1}); // below 0, above 1, middle
+    wild.set(0, 0, {-0.5f, 1.5f, 0.5f, 1});   // below 0, above 1, middle
     wild.set(1, 0, {0.9f, 0.1f, 0.0f, 0.5f}); // colour above its alpha
     wild.set(2, 0, {0.2f, 0.2f, 0.2f, 2.0f}); // alpha above 1
     auto held = Context().createBitmap(*Image::withPixels(wild), {0, 0, 3, 1});
@@ -124,7 +130,10 @@ TEST(BitmapSource, EveryByteReadsAsItsValueOver255InEveryLayout) {
     // Byte b reads as b / 255 exactly; straight alpha multiplies the colours by it; an odd width
     // reads its last pixel alone.
     const gfx::PixelLayout layouts[] = {
-        gfx::PixelLayout::rgba(), gfx::PixelLayout::bgra(), gfx::PixelLayout::xrgb(), gfx::PixelLayout::bgrx(),
+        gfx::PixelLayout::rgba(),
+        gfx::PixelLayout::bgra(),
+        gfx::PixelLayout::xrgb(),
+        gfx::PixelLayout::bgrx(),
         {gfx::ColorSpace::deviceRGB, gfx::AlphaInfo::last, gfx::ByteOrder::defaultOrder},
         {gfx::ColorSpace::deviceRGB, gfx::AlphaInfo::first, gfx::ByteOrder::little32},
     };

@@ -22,14 +22,13 @@ struct Shape {
 };
 
 std::string describe(const Shape& s) {
-    return std::to_string(s.width) + "x" + std::to_string(s.height) + " tiles " + std::to_string(s.options.tileWidth) +
-           "x" + std::to_string(s.options.tileHeight) + " threads " + std::to_string(s.options.threads);
+    return std::to_string(s.width) + "x" + std::to_string(s.height) + " tiles " + std::to_string(s.options.tileWidth)
+         + "x" + std::to_string(s.options.tileHeight) + " threads " + std::to_string(s.options.threads);
 }
 
 const Shape kShapes[] = {
-    {1, 1, {1, 256, 128}},   {3, 2, {2, 1, 1}},     {17, 5, {3, 4, 3}},
-    {40, 33, {4, 7, 5}},     {64, 64, {0, 64, 64}}, {300, 260, {0, 256, 128}},
-    {301, 129, {8, 33, 17}},
+    {1, 1, {1, 256, 128}}, {3, 2, {2, 1, 1}},         {17, 5, {3, 4, 3}},      {40, 33, {4, 7, 5}},
+    {64, 64, {0, 64, 64}}, {300, 260, {0, 256, 128}}, {301, 129, {8, 33, 17}},
 };
 
 std::shared_ptr<const Image> apply(const char* name, std::vector<std::pair<std::string_view, Value>> values) {
@@ -55,13 +54,11 @@ TEST(FastMatchesReference, PerPixelFilters) {
                                               {"inputBVector", Vector{0.2, 0, 0.7, 0}},
                                               {"inputAVector", Vector{0, 0, 0.1, 0.8}},
                                               {"inputBiasVector", Vector{0.05, 0, 0.2, 0}}});
-        EXPECT_LT(reference::maxDifference(testimages::render(*matrix, context),
-                                           reference::colorMatrix(photo,
-                                                                  {{{0.5, 0.25, 0, 0.1},
-                                                                    {0, 1.5, -0.25, 0},
-                                                                    {0.2, 0, 0.7, 0},
-                                                                    {0, 0, 0.1, 0.8}}},
-                                                                  {0.05, 0, 0.2, 0})),
+        EXPECT_LT(reference::maxDifference(
+                      testimages::render(*matrix, context),
+                      reference::colorMatrix(
+                          photo, {{{0.5, 0.25, 0, 0.1}, {0, 1.5, -0.25, 0}, {0.2, 0, 0.7, 0}, {0, 0, 0.1, 0.8}}},
+                          {0.05, 0, 0.2, 0})),
                   kTolerance);
 
         auto controls = apply("CIColorControls", {{kCIInputImageKey, image},
@@ -72,7 +69,8 @@ TEST(FastMatchesReference, PerPixelFilters) {
                                            reference::colorControls(photo, 1.3, -0.1, 1.2)),
                   kTolerance);
 
-        auto blend = apply("CISoftLightBlendMode", {{kCIInputImageKey, foreground}, {kCIInputBackgroundImageKey, image}});
+        auto blend = apply("CISoftLightBlendMode",
+                           {{kCIInputImageKey, foreground}, {kCIInputBackgroundImageKey, image}});
         EXPECT_LT(reference::maxDifference(testimages::render(*blend, context), reference::softLight(other, photo)),
                   kTolerance);
     }
@@ -98,21 +96,25 @@ TEST(FastMatchesReference, BlursOfClampedAndOfTransparentEdges) {
             auto image = Image::withPixels(photo);
 
             // Edges repeated outward, cropped back: what the lower-resolution chain does.
-            auto clamped = apply("CIGaussianBlur", {{kCIInputImageKey, image->clampedToExtent()}, {kCIInputRadiusKey, sigma}});
+            auto clamped = apply("CIGaussianBlur",
+                                 {{kCIInputImageKey, image->clampedToExtent()}, {kCIInputRadiusKey, sigma}});
             auto cropped = clamped->cropped(image->extent());
-            EXPECT_LT(reference::maxDifference(testimages::render(*cropped, context), reference::blurClamped(photo, sigma)),
-                      kTolerance);
+            EXPECT_LT(
+                reference::maxDifference(testimages::render(*cropped, context), reference::blurClamped(photo, sigma)),
+                kTolerance);
 
             // Transparent around the image: the output reaches past the input by the kernel.
             auto plain = apply("CIGaussianBlur", {{kCIInputImageKey, image}, {kCIInputRadiusKey, sigma}});
             gfx::Rect e = plain->extent();
-            EXPECT_LT(reference::maxDifference(
-                          testimages::render(*plain, context),
-                          reference::blurTransparent(photo, sigma, int(e.minX()), int(e.minY()), int(e.width()), int(e.height()))),
+            EXPECT_LT(reference::maxDifference(testimages::render(*plain, context),
+                                               reference::blurTransparent(photo, sigma, int(e.minX()), int(e.minY()),
+                                                                          int(e.width()), int(e.height()))),
                       kTolerance);
 
-            auto sharpened = apply("CIUnsharpMask", {{kCIInputImageKey, image}, {kCIInputRadiusKey, sigma}, {kCIInputIntensityKey, 0.8}});
-            EXPECT_LT(reference::maxDifference(testimages::render(*sharpened, context), reference::unsharp(photo, sigma, 0.8)),
+            auto sharpened = apply(
+                "CIUnsharpMask", {{kCIInputImageKey, image}, {kCIInputRadiusKey, sigma}, {kCIInputIntensityKey, 0.8}});
+            EXPECT_LT(reference::maxDifference(testimages::render(*sharpened, context),
+                                               reference::unsharp(photo, sigma, 0.8)),
                       kTolerance);
         }
     }
@@ -135,11 +137,13 @@ TEST(FastMatchesReference, NoiseTintBlendAndBlurChain) {
                                               {"inputBiasVector", Vector{0, 0, 0.2, 0}}})
                           ->cropped(noise->extent());
         auto blended = apply("CISoftLightBlendMode", {{kCIInputImageKey, tinted}, {kCIInputBackgroundImageKey, image}});
-        auto blurred = apply("CIGaussianBlur", {{kCIInputImageKey, blended->clampedToExtent()}, {kCIInputRadiusKey, 2.1}})
+        auto blurred = apply("CIGaussianBlur",
+                             {{kCIInputImageKey, blended->clampedToExtent()}, {kCIInputRadiusKey, 2.1}})
                            ->cropped(blended->extent());
 
         Pixels expected = reference::blurClamped(
-            reference::softLight(reference::colorMatrix(reference::noise(0, 0, s.width, s.height), tint, {0, 0, 0.2, 0}), photo),
+            reference::softLight(
+                reference::colorMatrix(reference::noise(0, 0, s.width, s.height), tint, {0, 0, 0.2, 0}), photo),
             2.1);
         EXPECT_LT(reference::maxDifference(testimages::render(*blurred, Context(s.options)), expected), kTolerance);
     }

@@ -14,7 +14,9 @@ using namespace filters;
 
 namespace {
 
-std::shared_ptr<const Image> solid(int width, int height, Pixel p) { return Image::withPixels(Pixels(width, height, p)); }
+std::shared_ptr<const Image> solid(int width, int height, Pixel p) {
+    return Image::withPixels(Pixels(width, height, p));
+}
 
 Pixel only(const Image& image) { return testimages::render(image).at(0, 0); }
 
@@ -65,13 +67,13 @@ TEST(FilterFormula, ColorControlsSaturationBrightnessContrast) {
     };
     // luma of (0.2, 0.4, 0.6) = 0.2125*0.2 + 0.7154*0.4 + 0.0721*0.6 = 0.37192
     const Case cases[] = {
-        {1, 0, 1, {0.2f, 0.4f, 0.6f, 1}},                // unchanged
-        {0, 0, 1, {0.37192f, 0.37192f, 0.37192f, 1}},     // grey of the same luma
-        {2, 0, 1, {0.02808f, 0.42808f, 0.82808f, 1}},     // 2c - luma
-        {1, 0.1, 1, {0.3f, 0.5f, 0.7f, 1}},               // + 0.1
-        {1, 0, 2, {-0.1f, 0.3f, 0.7f, 1}},                // (c - 0.5) * 2 + 0.5, not clamped
-        {1, 0, 0, {0.5f, 0.5f, 0.5f, 1}},                 // all mid-grey
-        {0, 0.1, 2, {0.44384f, 0.44384f, 0.44384f, 1}},   // saturation, then brightness, then contrast
+        {1, 0, 1, {0.2f, 0.4f, 0.6f, 1}},               // unchanged
+        {0, 0, 1, {0.37192f, 0.37192f, 0.37192f, 1}},   // grey of the same luma
+        {2, 0, 1, {0.02808f, 0.42808f, 0.82808f, 1}},   // 2c - luma
+        {1, 0.1, 1, {0.3f, 0.5f, 0.7f, 1}},             // + 0.1
+        {1, 0, 2, {-0.1f, 0.3f, 0.7f, 1}},              // (c - 0.5) * 2 + 0.5, not clamped
+        {1, 0, 0, {0.5f, 0.5f, 0.5f, 1}},               // all mid-grey
+        {0, 0.1, 2, {0.44384f, 0.44384f, 0.44384f, 1}}, // saturation, then brightness, then contrast
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.saturation << " " << c.brightness << " " << c.contrast);

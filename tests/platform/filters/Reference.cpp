@@ -122,7 +122,8 @@ Pixels blurClamped(const Pixels& in, double sigma) {
             for (int j = -n; j <= n; ++j)
                 for (int i = -n; i <= n; ++i) {
                     double w = kernel[i + n] * kernel[j + n];
-                    Vector4 p = component(in.at(std::clamp(x + i, 0, in.width() - 1), std::clamp(y + j, 0, in.height() - 1)));
+                    Vector4 p = component(
+                        in.at(std::clamp(x + i, 0, in.width() - 1), std::clamp(y + j, 0, in.height() - 1)));
                     for (int k = 0; k < 4; ++k)
                         sum[k] += w * p[k];
                 }

@@ -93,12 +93,13 @@ TEST_F(DeviceProfileTest, FilesAndCommandLineOverrideInOrder) {
 // from the layer below stays.
 TEST_F(DeviceProfileTest, BadValuesAreReportedAndKeepTheDefault) {
     const std::vector<std::pair<std::string, std::string>> bad = {
-        {"kind", "watch"},      {"width", "-5"},         {"height", "tall"},   {"width", "1e9"},
-        {"scale", "2.5"},       {"system", "17..5"},     {"system", "beta"},   {"processor", "-1"},
-        {"processor", "1.5"},   {"consent", "maybe"},    {"network", "wifi"},  {"mail", "1"},
-        {"photos", "Pictures"}, {"appearance", "sepia"}, {"tracking", "off"},  {"colour", "red"},
-        {"system", "14.8.1.1"}, {"system", "99999999999.0"}, {"system", "17."}, {"width", "1e400"},
-        {"scale", "NaN"},
+        {"kind", "watch"},      {"width", "-5"},         {"height", "tall"},
+        {"width", "1e9"},       {"scale", "2.5"},        {"system", "17..5"},
+        {"system", "beta"},     {"processor", "-1"},     {"processor", "1.5"},
+        {"consent", "maybe"},   {"network", "wifi"},     {"mail", "1"},
+        {"photos", "Pictures"}, {"appearance", "sepia"}, {"tracking", "off"},
+        {"colour", "red"},      {"system", "14.8.1.1"},  {"system", "99999999999.0"},
+        {"system", "17."},      {"width", "1e400"},      {"scale", "NaN"},
     };
     for (const auto& [key, value] : bad) {
         DeviceProfile profile;
@@ -148,9 +149,11 @@ TEST_F(DeviceProfileTest, AnUnreadableValueCostsOnlyItsKey) {
     auto lines = console.lines();
     ASSERT_EQ(lines.size(), 3u) << console.text();
     for (const char* key : {"\"processor\"", "\"scale\"", "\"width\""})
-        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
-            return line.find(userFile.string() + ": " + key) != std::string::npos;
-        })) << key << " in\n" << console.text();
+        EXPECT_TRUE(std::any_of(
+            lines.begin(), lines.end(),
+            [&](const std::string& line) { return line.find(userFile.string() + ": " + key) != std::string::npos; }))
+            << key << " in\n"
+            << console.text();
 }
 
 // The system version is one to three numbers, each within an int; anything else is no version,

@@ -138,8 +138,8 @@ TEST_F(FileManagerTest, TheTemporaryFolderIsOurOwnAndEndsInASeparator) {
 TEST_F(FileManagerTest, TheTemporaryFolderIsPrivateWhateverTMPDIRNames) {
     auto isPrivateFolder = [](const std::string& path) {
         struct stat info;
-        return !path.empty() && path.back() == '/' && ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
-               info.st_uid == ::getuid() && (info.st_mode & 0777) == 0700;
+        return !path.empty() && path.back() == '/' && ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)
+            && info.st_uid == ::getuid() && (info.st_mode & 0777) == 0700;
     };
     const fs::path base = home.path() / "roots";
     fs::create_directories(base / "open");

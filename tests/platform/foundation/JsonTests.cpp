@@ -5,7 +5,8 @@
 using foundation::Json;
 
 TEST(JsonTest, ParsesAndWritesBackEveryKindOfValue) {
-    const auto value = Json::parse(R"( {"a": [1, -2.5, 1e3, true, false, null], "b": {"c": "x\u00e9\ud83d\ude00\n"}} )");
+    const auto value = Json::parse(
+        R"( {"a": [1, -2.5, 1e3, true, false, null], "b": {"c": "x\u00e9\ud83d\ude00\n"}} )");
     ASSERT_TRUE(value);
     const auto& array = *value->find("a")->arrayValue();
     EXPECT_EQ(array[0].integerValue(), 1);
@@ -21,8 +22,8 @@ TEST(JsonTest, ParsesAndWritesBackEveryKindOfValue) {
 }
 
 TEST(JsonTest, RejectsMalformedTextWithAPosition) {
-    for (const char* text : {"", "{", "{\"a\" 1}", "[1,]", "01", "1.", "\"\\x\"", "\"\x01\"", "[1] 2",
-                             "\"\\ud800\"", "1e999", "nul", "{'a': 1}"}) {
+    for (const char* text : {"", "{", "{\"a\" 1}", "[1,]", "01", "1.", "\"\\x\"", "\"\x01\"", "[1] 2", "\"\\ud800\"",
+                             "1e999", "nul", "{'a': 1}"}) {
         std::string error;
         EXPECT_FALSE(Json::parse(text, &error)) << text;
         EXPECT_NE(error.find("line 1, column"), std::string::npos) << text;

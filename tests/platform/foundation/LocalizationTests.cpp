@@ -70,8 +70,8 @@ TEST(MessageCatalog, DamagedFilesAreRefused) {
     std::string hugeCount = good;
     std::uint32_t many = 0xffffffffu;
     std::memcpy(hugeCount.data() + 8, &many, 4);
-    for (const std::string& bytes : {std::string(), good.substr(0, 19), badMagic, good.substr(0, good.size() - 3),
-                                     farOffset, hugeCount}) {
+    for (const std::string& bytes :
+         {std::string(), good.substr(0, 19), badMagic, good.substr(0, good.size() - 3), farOffset, hugeCount}) {
         std::string error;
         EXPECT_FALSE(MessageCatalog::parse(bytes, &error)) << bytes.size();
         EXPECT_FALSE(error.empty());
@@ -80,8 +80,8 @@ TEST(MessageCatalog, DamagedFilesAreRefused) {
 
 TEST(Localization, LanguageCodeOfLocaleNames) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"ja_JP.UTF-8", "ja"}, {"ja", "ja"},  {"en_GB", "en"},  {"pt-BR", "pt"}, {"de_DE@euro", "de"},
-        {"C", "en"},           {"C.UTF-8", "en"}, {"POSIX", "en"}, {"", "en"},     {"x", "en"}, {"fil_PH", "fil"},
+        {"ja_JP.UTF-8", "ja"}, {"ja", "ja"},    {"en_GB", "en"}, {"pt-BR", "pt"}, {"de_DE@euro", "de"}, {"C", "en"},
+        {"C.UTF-8", "en"},     {"POSIX", "en"}, {"", "en"},      {"x", "en"},     {"fil_PH", "fil"},
     };
     for (const auto& [name, code] : cases)
         EXPECT_EQ(Localization::languageCode(name), code) << name;
@@ -108,7 +108,8 @@ TEST(Localization, DefaultLanguageFromTheEnvironment) {
         environment.set("LC_ALL", c.all);
         environment.set("LC_MESSAGES", c.messages);
         environment.set("LANG", c.lang);
-        EXPECT_EQ(Localization::defaultLanguage(), c.expected) << c.language.value_or("-") << " " << c.all.value_or("-");
+        EXPECT_EQ(Localization::defaultLanguage(), c.expected)
+            << c.language.value_or("-") << " " << c.all.value_or("-");
     }
 }
 
@@ -159,8 +160,8 @@ TEST_F(LocalizationLookup, ADamagedCatalogueIsReportedOnceAndShowsEnglish) {
 TEST(Localization, TheBundleShipsEnglishAndJapanese) {
     for (const char* language : {"en", "ja"}) {
         std::string error;
-        auto catalog = MessageCatalog::read(foundation::Bundle::main().resourceDirectory() / "locale" / language /
-                                                "LC_MESSAGES" / "velmira.mo",
+        auto catalog = MessageCatalog::read(foundation::Bundle::main().resourceDirectory() / "locale" / language
+                                                / "LC_MESSAGES" / "velmira.mo",
                                             &error);
         EXPECT_TRUE(catalog) << language << ": " << error;
     }

@@ -31,9 +31,9 @@ TEST(URLTest, ParsesTheAddressesTheProgramOpens) {
 }
 
 TEST(URLTest, InvalidTextGivesNoURL) {
-    for (const char* text : {"", "https://exa mple.com", "https://example.com/%zz", "https://example.com/%4",
-                             "http://example.com:80a/", "https://example.com/\xc3\xa9", "a<b", "x#y#z",
-                             "https://example.com/{id}", ":no-scheme"})
+    for (const char* text :
+         {"", "https://exa mple.com", "https://example.com/%zz", "https://example.com/%4", "http://example.com:80a/",
+          "https://example.com/\xc3\xa9", "a<b", "x#y#z", "https://example.com/{id}", ":no-scheme"})
         EXPECT_FALSE(URL::parse(text)) << text;
     EXPECT_TRUE(URL::parse("relative/path.png")) << "a relative reference is a URL";
 }
@@ -59,7 +59,7 @@ TEST(URLTest, PathExtensionIsTheTextAfterTheLastDotOfTheLastComponent) {
     struct Case {
         const char* path;
         const char* extension;
-    } cases[] = {{"/a/b.tar.gz", "gz"}, {"/a/b", ""}, {"/a/b.", ""}, {"/a/.profile", ""},
+    } cases[] = {{"/a/b.tar.gz", "gz"}, {"/a/b", ""},         {"/a/b.", ""}, {"/a/.profile", ""},
                  {"/a.d/b", ""},        {"/a/b.png/", "png"}, {"/", ""}};
     for (const auto& c : cases)
         EXPECT_EQ(URL::fileURL(c.path, false).pathExtension(), c.extension) << c.path;

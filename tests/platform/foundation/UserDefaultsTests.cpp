@@ -90,7 +90,8 @@ TEST_F(UserDefaultsTest, StaleTemporaryFilesAreRemovedAtStart) {
     std::set<std::string> names;
     for (auto& entry : fs::directory_iterator(folder))
         names.insert(entry.path().filename().string());
-    EXPECT_EQ(names, (std::set<std::string>{".defaults.json.lock", ".defaults.json.short", "defaults.json", "notes.a1B2c3"}));
+    EXPECT_EQ(names,
+              (std::set<std::string>{".defaults.json.lock", ".defaults.json.short", "defaults.json", "notes.a1B2c3"}));
 }
 
 // Two instances at once (two copies of the program) each write only their own changes over what
@@ -136,8 +137,9 @@ TEST_F(UserDefaultsTest, WritesThroughALink) {
 // NaN come back after a relaunch.
 TEST_F(UserDefaultsTest, KeepsWhatItCanKeyByKey) {
     fs::create_directories(file().parent_path());
-    std::ofstream(file()) << "{\"big\": 1e400, \"small\": -1e400, \"tiny\": 1e-400, \"count\": 3,\n"
-                             " \"nested\": {\"x\": [1, null, 1e400], \"y\": \"}\"}, \"nothing\": null, \"list\": [true]}";
+    std::ofstream(file())
+        << "{\"big\": 1e400, \"small\": -1e400, \"tiny\": 1e-400, \"count\": 3,\n"
+           " \"nested\": {\"x\": [1, null, 1e400], \"y\": \"}\"}, \"nothing\": null, \"list\": [true]}";
     Console::Capture console;
     UserDefaults defaults(file());
     EXPECT_TRUE(console.lines().empty()) << console.text();
@@ -152,7 +154,8 @@ TEST_F(UserDefaultsTest, KeepsWhatItCanKeyByKey) {
     defaults.setDouble("infinite", -HUGE_VAL);
     defaults.setDouble("undefined", std::nan(""));
     const std::string text = contentsOf(file());
-    for (const char* kept : {"\"nested\": {\"x\": [1, null, 1e400], \"y\": \"}\"}", "\"nothing\": null", "\"list\": [true]"})
+    for (const char* kept :
+         {"\"nested\": {\"x\": [1, null, 1e400], \"y\": \"}\"}", "\"nothing\": null", "\"list\": [true]"})
         EXPECT_NE(text.find(kept), std::string::npos) << kept << " in\n" << text;
 
     UserDefaults relaunched(file());
@@ -172,7 +175,11 @@ TEST_F(UserDefaultsTest, AFileThatCannotBeReadIsLeftAsItIs) {
         std::function<void(const fs::path&)> make;
     };
     std::vector<Case> cases = {
-        {"too large", [](const fs::path& f) { std::ofstream(f) << "{\"review\": 5}"; fs::resize_file(f, 64 << 20); }},
+        {"too large",
+         [](const fs::path& f) {
+             std::ofstream(f) << "{\"review\": 5}";
+             fs::resize_file(f, 64 << 20);
+         }},
         {"a folder", [](const fs::path& f) { fs::create_directories(f / "inside"); }},
     };
     if (::geteuid() != 0)
@@ -212,9 +219,10 @@ TEST_F(UserDefaultsTest, CorruptFileStartsEmptyAndIsKeptAside) {
         std::function<void(const fs::path&)> damage;
     } cases[] = {
         {"truncated", [](const fs::path& f) { std::ofstream(f) << "{\"review\": 1, \"save"; }},
-         {"binary", [](const fs::path& f) { std::ofstream(f) << std::string("\x89PNG\r\n\x1a\n\0\0", 10); }},
-         {"not an object", [](const fs::path& f) { std::ofstream(f) << "[1, 2]"; }},
-         {"an out-of-range number in a broken file", [](const fs::path& f) { std::ofstream(f) << "{\"a\": 1e400 \"b\": 2}"; }},
+        {"binary", [](const fs::path& f) { std::ofstream(f) << std::string("\x89PNG\r\n\x1a\n\0\0", 10); }},
+        {"not an object", [](const fs::path& f) { std::ofstream(f) << "[1, 2]"; }},
+        {"an out-of-range number in a broken file",
+         [](const fs::path& f) { std::ofstream(f) << "{\"a\": 1e400 \"b\": 2}"; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -37,7 +37,7 @@ TEST(BitmapContext, ByteOrderIsAboutMemoryNotTheMachine) {
         std::vector<uint8_t> bytes; // of a fill with (r, g, b) = (10, 20, 30), opaque
     };
     const Case cases[] = {
-        {{ColorSpace::deviceRGB, AlphaInfo::noneSkipFirst, ByteOrder::defaultOrder}, {255, 10, 20, 30}},   // 32ARGB
+        {{ColorSpace::deviceRGB, AlphaInfo::noneSkipFirst, ByteOrder::defaultOrder}, {255, 10, 20, 30}}, // 32ARGB
         {{ColorSpace::deviceRGB, AlphaInfo::noneSkipFirst, ByteOrder::big32}, {255, 10, 20, 30}},
         {{ColorSpace::deviceRGB, AlphaInfo::premultipliedLast, ByteOrder::defaultOrder}, {10, 20, 30, 255}},
         {{ColorSpace::deviceRGB, AlphaInfo::premultipliedFirst, ByteOrder::little32}, {30, 20, 10, 255}}, // 32BGRA
@@ -112,18 +112,19 @@ TEST(BitmapContext, DirectDrawingMatchesTheGeneralPath) {
         bool flipY;
     };
     const Case cases[] = {
-        {40, 30, Rect(0, 0, 40, 30), PixelLayout::xrgb(), false},   // same size, converted
+        {40, 30, Rect(0, 0, 40, 30), PixelLayout::xrgb(), false}, // same size, converted
         {40, 30, Rect(0, 0, 40, 30), PixelLayout::xrgb(), true},
-        {64, 48, Rect(0, 0, 20, 15), PixelLayout::xrgb(), false},   // shrinking
-        {16, 12, Rect(2, 3, 37, 29), PixelLayout::bgra(), true},    // enlarging, offset
-        {40, 30, Rect(0, 0, 40, 30), PixelLayout::gray(), false},   // to grey
+        {64, 48, Rect(0, 0, 20, 15), PixelLayout::xrgb(), false}, // shrinking
+        {16, 12, Rect(2, 3, 37, 29), PixelLayout::bgra(), true},  // enlarging, offset
+        {40, 30, Rect(0, 0, 40, 30), PixelLayout::gray(), false}, // to grey
     };
     std::mt19937 random(3);
     for (const Case& c : cases) {
         std::vector<uint8_t> px(size_t(c.sourceWidth * c.sourceHeight) * 4);
         for (auto& v : px)
             v = uint8_t(random());
-        auto image = Bitmap::copy(c.sourceWidth, c.sourceHeight, PixelLayout::bgrx(), px.data(), size_t(c.sourceWidth) * 4);
+        auto image = Bitmap::copy(c.sourceWidth, c.sourceHeight, PixelLayout::bgrx(), px.data(),
+                                  size_t(c.sourceWidth) * 4);
         auto direct = context(40, 32, c.destination), general = context(40, 32, c.destination);
         for (auto* ctx : {direct.get(), general.get()}) {
             if (c.flipY) {

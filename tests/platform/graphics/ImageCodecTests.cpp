@@ -35,9 +35,11 @@ std::shared_ptr<const Bitmap> gradient(int w, int h, PixelLayout layout, uint8_t
 
 // The EXIF block of a JPEG (APP1) saying `orientation`, little-endian TIFF with one entry.
 std::vector<uint8_t> exifSegment(uint16_t orientation) {
-    std::vector<uint8_t> tiff = {'I', 'I', 0x2A, 0, 8, 0, 0, 0, 1, 0,             // header, one entry
-                                 0x12, 0x01, 3, 0, 1, 0, 0, 0, uint8_t(orientation), 0, 0, 0, // orientation, SHORT
-                                 0, 0, 0, 0};                                       // no next IFD
+    std::vector<uint8_t> tiff = {'I',  'I',  0x2A, 0, 8, 0, 0, 0, 1,
+                                 0, // header, one entry
+                                 0x12, 0x01, 3,    0, 1, 0, 0, 0, uint8_t(orientation),
+                                 0,    0,    0,        // orientation, SHORT
+                                 0,    0,    0,    0}; // no next IFD
     std::vector<uint8_t> payload = {'E', 'x', 'i', 'f', 0, 0};
     payload.insert(payload.end(), tiff.begin(), tiff.end());
     uint16_t length = uint16_t(payload.size() + 2);
@@ -87,7 +89,8 @@ void chunk(std::vector<uint8_t>& png, const char* type, const std::vector<uint8_
 
 // A PNG written by hand: 8-bit samples of the given colour type, rows of raw samples stored
 // without compression, and any extra chunks before the image data.
-std::vector<uint8_t> handMadePNG(uint32_t width, uint32_t height, uint8_t colorType, const std::vector<uint8_t>& samples,
+std::vector<uint8_t> handMadePNG(uint32_t width, uint32_t height, uint8_t colorType,
+                                 const std::vector<uint8_t>& samples,
                                  const std::vector<std::pair<const char*, std::vector<uint8_t>>>& extra = {}) {
     std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     std::vector<uint8_t> header;
@@ -103,7 +106,12 @@ std::vector<uint8_t> handMadePNG(uint32_t width, uint32_t height, uint8_t colorT
         raw.push_back(0); // no filter
         raw.insert(raw.end(), samples.begin() + long(y * rowBytes), samples.begin() + long((y + 1) * rowBytes));
     }
-    std::vector<uint8_t> z = {0x78, 0x01, 1, uint8_t(raw.size()), uint8_t(raw.size() >> 8), uint8_t(~raw.size()),
+    std::vector<uint8_t> z = {0x78,
+                              0x01,
+                              1,
+                              uint8_t(raw.size()),
+                              uint8_t(raw.size() >> 8),
+                              uint8_t(~raw.size()),
                               uint8_t(~raw.size() >> 8)}; // one final stored block
     z.insert(z.end(), raw.begin(), raw.end());
     uint32_t a = 1, b = 0;
@@ -162,8 +170,9 @@ TEST(ImageCodec, ExifOrientationIsReportedNotApplied) {
         uint16_t tag;
         ImageOrientation orientation;
     };
-    for (Case c : {Case{6, ImageOrientation::right}, Case{8, ImageOrientation::left}, Case{3, ImageOrientation::down},
-                   Case{5, ImageOrientation::leftMirrored}, Case{1, ImageOrientation::up}, Case{42, ImageOrientation::up}}) {
+    for (Case c :
+         {Case{6, ImageOrientation::right}, Case{8, ImageOrientation::left}, Case{3, ImageOrientation::down},
+          Case{5, ImageOrientation::leftMirrored}, Case{1, ImageOrientation::up}, Case{42, ImageOrientation::up}}) {
         auto decoded = ImageCodec::decode(withExif(jpeg, c.tag));
         EXPECT_EQ(decoded.orientation, c.orientation) << c.tag;
         EXPECT_EQ(decoded.bitmap->width(), 16) << "pixels stay as stored";
@@ -221,12 +230,12 @@ TEST(ImageCodec, HugeDimensionsAreRefusedBeforeDecoding) {
     bigEndian32(png, 0);
     EXPECT_EQ(kindOf(png), Kind::tooLarge);
 
-    std::vector<uint8_t> jpeg = {0xFF, 0xD8, 0xFF, 0xC0, 0, 11, 8, 0xFF, 0xFF, 0xFF, 0xFF, 1, 1, 0x11, 0,
-                                 0xFF, 0xDA, 0, 8, 1, 1, 0, 0, 63, 0, 0x12, 0x34, 0xFF, 0xD9};
+    std::vector<uint8_t> jpeg = {0xFF, 0xD8, 0xFF, 0xC0, 0, 11, 8, 0xFF, 0xFF, 0xFF, 0xFF, 1,    1,    0x11, 0,
+                                 0xFF, 0xDA, 0,    8,    1, 1,  0, 0,    63,   0,    0x12, 0x34, 0xFF, 0xD9};
     EXPECT_EQ(kindOf(jpeg), Kind::tooLarge);
 
-    std::vector<uint8_t> webp = {'R', 'I', 'F', 'F', 22, 0, 0, 0, 'W', 'E', 'B', 'P', 'V', 'P', '8', 'X', 10, 0, 0, 0,
-                                 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    std::vector<uint8_t> webp = {'R', 'I', 'F', 'F', 22, 0, 0, 0, 'W', 'E',  'B',  'P',  'V',  'P',  '8',
+                                 'X', 10,  0,   0,   0,  0, 0, 0, 0,   0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
     EXPECT_EQ(kindOf(webp), Kind::tooLarge);
 }
 
@@ -272,11 +281,14 @@ TEST(ImageCodec, DataThatEndsEarlyIsRefused) {
 TEST(ImageCodec, TransparencyChunksBecomeAlpha) {
     auto grey = ImageCodec::decode(handMadePNG(2, 1, 0, {0, 200}, {{"tRNS", {0, 0}}})).bitmap;
     ASSERT_EQ(grey->layout(), PixelLayout::bgra());
-    EXPECT_EQ(std::vector<uint8_t>(grey->row(0), grey->row(0) + 8), (std::vector<uint8_t>{0, 0, 0, 0, 200, 200, 200, 255}));
+    EXPECT_EQ(std::vector<uint8_t>(grey->row(0), grey->row(0) + 8),
+              (std::vector<uint8_t>{0, 0, 0, 0, 200, 200, 200, 255}));
 
-    auto colour = ImageCodec::decode(handMadePNG(2, 1, 2, {10, 20, 30, 40, 50, 60}, {{"tRNS", {0, 40, 0, 50, 0, 60}}})).bitmap;
+    auto colour =
+        ImageCodec::decode(handMadePNG(2, 1, 2, {10, 20, 30, 40, 50, 60}, {{"tRNS", {0, 40, 0, 50, 0, 60}}})).bitmap;
     ASSERT_EQ(colour->layout(), PixelLayout::bgra());
-    EXPECT_EQ(std::vector<uint8_t>(colour->row(0), colour->row(0) + 8), (std::vector<uint8_t>{30, 20, 10, 255, 0, 0, 0, 0}));
+    EXPECT_EQ(std::vector<uint8_t>(colour->row(0), colour->row(0) + 8),
+              (std::vector<uint8_t>{30, 20, 10, 255, 0, 0, 0, 0}));
 
     auto unused = ImageCodec::decode(handMadePNG(1, 1, 0, {90}, {{"tRNS", {0, 5}}})).bitmap;
     EXPECT_EQ(unused->layout(), PixelLayout::bgrx()) << "no pixel has the transparent level";
@@ -345,7 +357,8 @@ TEST(ImageCodec, FilesThatCannotBeReadSaySo) {
     }
     EXPECT_THROW(ImageCodec::decodeFile(folder), ImageDecodeError) << "a folder is not a photo";
     auto jpeg = ImageCodec::encodeJPEG(*gradient(8, 8, PixelLayout::bgrx()), 0.9);
-    std::ofstream(folder / "ok.jpg", std::ios::binary).write(reinterpret_cast<const char*>(jpeg.data()), long(jpeg.size()));
+    std::ofstream(folder / "ok.jpg", std::ios::binary)
+        .write(reinterpret_cast<const char*>(jpeg.data()), long(jpeg.size()));
     EXPECT_EQ(ImageCodec::decodeFile(folder / "ok.jpg").bitmap->width(), 8);
 
     // A named pipe would block the open until someone writes to it; it is refused at once.

@@ -33,7 +33,8 @@ TEST(ReducedDecoding, AJpegShrinksByPowersOfTwoDownToTheSideAskedForAndKeepsItsO
 
     auto png = folder / "photo.png";
     auto bytes = gfx::ImageCodec::encodePNG(*testsupport::markedBitmap(80, 60));
-    std::ofstream(png, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(png, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     EXPECT_EQ(gfx::ImageCodec::decodeFileReduced(png, 10).bitmap->width(), 80) << "only JPEGs are reduced";
 
     std::ofstream(folder / "cut.jpg", std::ios::binary).write("\xFF\xD8\xFF", 3);

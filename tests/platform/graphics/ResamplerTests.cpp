@@ -17,17 +17,18 @@ struct Shape {
 
 TEST(Resampler, FastPathAgreesWithTheReferenceWithinOneStep) {
     const Shape shapes[] = {
-        {8, 8, 4, 4, 4},      {512, 512, 256, 256, 4}, {300, 200, 97, 61, 4}, // shrinking: area average
-        {4, 4, 8, 8, 4},      {5, 3, 17, 11, 4},       {256, 256, 512, 512, 1}, // enlarging: bilinear
-        {40, 10, 20, 30, 4},  {10, 40, 30, 20, 1},                             // mixed
-        {7, 5, 7, 5, 4},      {1, 1, 6, 4, 4},         {9, 9, 1, 1, 1},         // same size, single pixels
+        {8, 8, 4, 4, 4},     {512, 512, 256, 256, 4}, {300, 200, 97, 61, 4},   // shrinking: area average
+        {4, 4, 8, 8, 4},     {5, 3, 17, 11, 4},       {256, 256, 512, 512, 1}, // enlarging: bilinear
+        {40, 10, 20, 30, 4}, {10, 40, 30, 20, 1},                              // mixed
+        {7, 5, 7, 5, 4},     {1, 1, 6, 4, 4},         {9, 9, 1, 1, 1},         // same size, single pixels
     };
     std::mt19937 random(7);
     for (const Shape& s : shapes) {
-        SCOPED_TRACE(testing::Message() << s.sourceWidth << "x" << s.sourceHeight << " -> " << s.destinationWidth
-                                        << "x" << s.destinationHeight << " c" << s.channels);
+        SCOPED_TRACE(testing::Message() << s.sourceWidth << "x" << s.sourceHeight << " -> " << s.destinationWidth << "x"
+                                        << s.destinationHeight << " c" << s.channels);
         // Padded rows on both sides, as pixel buffers have.
-        size_t sourceRow = size_t(s.sourceWidth * s.channels + 13), destinationRow = size_t(s.destinationWidth * s.channels + 7);
+        size_t sourceRow = size_t(s.sourceWidth * s.channels + 13),
+               destinationRow = size_t(s.destinationWidth * s.channels + 7);
         std::vector<uint8_t> source(sourceRow * size_t(s.sourceHeight));
         for (auto& v : source)
             v = uint8_t(random());

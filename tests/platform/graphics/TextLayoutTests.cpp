@@ -13,7 +13,8 @@ using namespace gfx;
 TEST(TextLayout, AbsurdFontSizesAndFramesMeasureToFiniteSizes) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double sizes[] = {0, -3, 1e-9, 1e20, nan, 17};
-    const Size limits[] = {{TextLayout::unlimited, TextLayout::unlimited}, {1e20, 1e20}, {-1e20, 0}, {nan, nan}, {200, 40}};
+    const Size limits[] = {
+        {TextLayout::unlimited, TextLayout::unlimited}, {1e20, 1e20}, {-1e20, 0}, {nan, nan}, {200, 40}};
     for (double size : sizes) {
         for (Size limit : limits) {
             for (int lines : {0, 1}) {
@@ -26,7 +27,8 @@ TEST(TextLayout, AbsurdFontSizesAndFramesMeasureToFiniteSizes) {
         }
     }
     // A usable size is measured as before: a height of 1e20 points holds every line.
-    TextLayout paragraph{"one two three four five six seven eight nine ten", Font::systemFont(17), TextAlignment::left, 0};
+    TextLayout paragraph{"one two three four five six seven eight nine ten", Font::systemFont(17), TextAlignment::left,
+                         0};
     EXPECT_EQ(paragraph.measure({60, 1e20}).height, paragraph.measure({60, TextLayout::unlimited}).height);
     EXPECT_GT(paragraph.lineCount(60), 1);
 }

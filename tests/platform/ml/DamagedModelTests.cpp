@@ -54,7 +54,8 @@ std::filesystem::path folderWith(const ScratchFolder& scratch, const std::string
 
 std::shared_ptr<video::PixelBuffer> greyBuffer(int width, int height) {
     std::shared_ptr<video::PixelBuffer> buffer;
-    EXPECT_EQ(video::PixelBuffer::create(width, height, video::kCVPixelFormatType_32ARGB, {}, buffer), video::kCVReturnSuccess);
+    EXPECT_EQ(video::PixelBuffer::create(width, height, video::kCVPixelFormatType_32ARGB, {}, buffer),
+              video::kCVReturnSuccess);
     EXPECT_EQ(buffer->lockBaseAddress(video::LockFlags::none), video::kCVReturnSuccess);
     std::memset(buffer->baseAddress(), 90, size_t(buffer->bytesPerRow()) * height);
     buffer->unlockBaseAddress(video::LockFlags::none);
@@ -138,7 +139,8 @@ TEST(DamagedModel, FlippedBitsGiveALoadErrorOrANetworkThatRuns) {
             std::string flipped = bytes;
             flipped[bit / 8] = char(flipped[bit / 8] ^ (1 << (bit % 8)));
             ScratchFolder scratch;
-            const auto code = loadAndRun(folderWith(scratch, target.name, flipped, description), target.width, target.height);
+            const auto code = loadAndRun(folderWith(scratch, target.name, flipped, description), target.width,
+                                         target.height);
             if (code) {
                 ++refused;
                 EXPECT_THAT((std::vector<Error::Code>{Error::Code::networkUnreadable, Error::Code::descriptionMismatch,
@@ -161,18 +163,24 @@ TEST(DamagedModel, RenamedTensorsAreLoadErrorsNamingTheTensor) {
     const auto last = std::string::npos;
     const std::vector<Case> cases = {
         // A weight that a node reads, renamed where it is stored.
-        {"head.weight", "head.weighT", 1, Error::Code::networkUnreadable, "reads \"head.weight\", which no earlier node"},
+        {"head.weight", "head.weighT", 1, Error::Code::networkUnreadable,
+         "reads \"head.weight\", which no earlier node"},
         // A node's output renamed where it is made: its reader finds nothing.
         {"/head/Conv_output_0", "/head/Conv_outpux_0", 0, Error::Code::networkUnreadable,
          "reads \"/head/Conv_output_0\""},
         // A node that now makes a value that an earlier node made.
-        {"/Div_output_0", "/Sub_output_0", 0, Error::Code::networkUnreadable, "\"/Sub_output_0\", which already exists"},
+        {"/Div_output_0", "/Sub_output_0", 0, Error::Code::networkUnreadable,
+         "\"/Sub_output_0\", which already exists"},
         // The graph's input and output themselves.
         {"\x0a\x05input", "\x0a\x05inpux", last, Error::Code::networkUnreadable, "reads \"input\""},
         {"activation_out", "activation_ouT", last, Error::Code::networkUnreadable,
          "output \"activation_ouT\" is made by no node"},
         // An operator the runtime does not know (the node's operator type field).
-        {"\x22\x0c" "DepthToSpace", "\x22\x0c" "DepthToSpacE", 0, Error::Code::networkUnreadable,
+        {"\x22\x0c"
+         "DepthToSpace",
+         "\x22\x0c"
+         "DepthToSpacE",
+         0, Error::Code::networkUnreadable,
          "DepthToSpacE \"/shuffle/DepthToSpace\" is an operator this runtime does not support"},
     };
     const std::string bytes = bundleNetwork("sr_light");
@@ -200,18 +208,51 @@ TEST(DamagedModel, WrongShapesAndAttributesAreLoadErrorsNamingTheNode) {
         n.node("Conv", {"x", "w"}, {"out"}, attributes);
     };
     const std::vector<Case> cases = {
-        {"weights for other input channels", [&](auto& n) { conv(n, {4, 2, 3, 3}); }, "input channels, its input has 3"},
+        {"weights for other input channels",
+         [&](auto& n) {
+             conv(n, {4, 2, 3, 3});
+         },
+         "input channels, its input has 3"},
         {"a kernel shape unlike the weights",
-         [&](auto& n) { conv(n, {4, 3, 3, 3}, {{"kernel_shape", Ints{5, 5}}}); }, "has a kernel of [5, 5]"},
-        {"a kernel larger than the padded input", [&](auto& n) { conv(n, {4, 3, 9, 9}); }, "leaves nothing"},
-        {"zero strides", [&](auto& n) { conv(n, {4, 3, 3, 3}, {{"strides", Ints{0, 1}}}); }, "strides [0, 1]"},
-        {"negative padding", [&](auto& n) { conv(n, {4, 3, 3, 3}, {{"pads", Ints{1, -1, 1, 1}}}); }, "pads"},
-        {"three pads", [&](auto& n) { conv(n, {4, 3, 3, 3}, {{"pads", Ints{1, 1, 1}}}); }, "3 values of pads"},
-        {"groups that do not divide the filters", [&](auto& n) { conv(n, {4, 1, 3, 3}, {{"group", int64_t(3)}}); },
+         [&](auto& n) {
+             conv(n, {4, 3, 3, 3}, {{"kernel_shape", Ints{5, 5}}});
+         },
+         "has a kernel of [5, 5]"},
+        {"a kernel larger than the padded input",
+         [&](auto& n) {
+             conv(n, {4, 3, 9, 9});
+         },
+         "leaves nothing"},
+        {"zero strides",
+         [&](auto& n) {
+             conv(n, {4, 3, 3, 3}, {{"strides", Ints{0, 1}}});
+         },
+         "strides [0, 1]"},
+        {"negative padding",
+         [&](auto& n) {
+             conv(n, {4, 3, 3, 3}, {{"pads", Ints{1, -1, 1, 1}}});
+         },
+         "pads"},
+        {"three pads",
+         [&](auto& n) {
+             conv(n, {4, 3, 3, 3}, {{"pads", Ints{1, 1, 1}}});
+         },
+         "3 values of pads"},
+        {"groups that do not divide the filters",
+         [&](auto& n) {
+             conv(n, {4, 1, 3, 3}, {{"group", int64_t(3)}});
+         },
          "not a multiple of its 3 groups"},
-        {"an unknown attribute", [&](auto& n) { conv(n, {4, 3, 3, 3}, {{"activation", std::string("tanh")}}); },
+        {"an unknown attribute",
+         [&](auto& n) {
+             conv(n, {4, 3, 3, 3}, {{"activation", std::string("tanh")}});
+         },
          "attribute \"activation\""},
-        {"a 3-D convolution", [&](auto& n) { conv(n, {4, 3, 3, 3, 3}); }, "only 2-D convolutions"},
+        {"a 3-D convolution",
+         [&](auto& n) {
+             conv(n, {4, 3, 3, 3, 3});
+         },
+         "only 2-D convolutions"},
         {"a bias of the wrong length",
          [](auto& n) {
              n.weight("w", {4, 3, 1, 1}, std::vector<float>(12, 1));
@@ -232,15 +273,24 @@ TEST(DamagedModel, WrongShapesAndAttributesAreLoadErrorsNamingTheNode) {
          },
          "\"w\" is too large"},
         {"a pixel shuffle of channels that do not divide",
-         [](auto& n) { n.node("DepthToSpace", {"x"}, {"out"}, {{"blocksize", int64_t(2)}}); },
+         [](auto& n) {
+             n.node("DepthToSpace", {"x"}, {"out"}, {{"blocksize", int64_t(2)}});
+         },
          "cannot spread 3 channels over blocks of 2 x 2"},
         {"a transpose naming a dimension twice",
-         [](auto& n) { n.node("Transpose", {"x"}, {"out"}, {{"perm", std::vector<int64_t>{0, 1, 3, 3}}}); },
+         [](auto& n) {
+             n.node("Transpose", {"x"}, {"out"}, {{"perm", std::vector<int64_t>{0, 1, 3, 3}}});
+         },
          "names a dimension twice in its order [0, 1, 3, 3]"},
         {"a transpose of three dimensions of four",
-         [](auto& n) { n.node("Transpose", {"x"}, {"out"}, {{"perm", std::vector<int64_t>{0, 2, 1}}}); },
+         [](auto& n) {
+             n.node("Transpose", {"x"}, {"out"}, {{"perm", std::vector<int64_t>{0, 2, 1}}});
+         },
          "3 values of perm where it needs 4"},
-        {"a pixel shuffle of block 0", [](auto& n) { n.node("DepthToSpace", {"x"}, {"out"}, {{"blocksize", int64_t(0)}}); },
+        {"a pixel shuffle of block 0",
+         [](auto& n) {
+             n.node("DepthToSpace", {"x"}, {"out"}, {{"blocksize", int64_t(0)}});
+         },
          "blocksize 0"},
         {"joined shapes that differ",
          [](auto& n) {
@@ -251,7 +301,10 @@ TEST(DamagedModel, WrongShapesAndAttributesAreLoadErrorsNamingTheNode) {
              n.node("Concat", {"x", "half"}, {"out"}, {{"axis", int64_t(1)}});
          },
          "joins shapes [1, 3, 8, 8] and [1, 3, 4, 8]"},
-        {"an axis outside the tensor", [](auto& n) { n.node("Concat", {"x", "x"}, {"out"}, {{"axis", int64_t(4)}}); },
+        {"an axis outside the tensor",
+         [](auto& n) {
+             n.node("Concat", {"x", "x"}, {"out"}, {{"axis", int64_t(4)}});
+         },
          "axis 4"},
         {"three resize scales",
          [](auto& n) {
@@ -287,7 +340,8 @@ TEST(DamagedModel, WrongShapesAndAttributesAreLoadErrorsNamingTheNode) {
              n.node("Slice", {"x", "starts", "ends"}, {"out"});
          },
          "leaves nothing"},
-        {"a node that reads its own output", [](auto& n) { n.node("Relu", {"out"}, {"out"}); }, "which no earlier node"},
+        {"a node that reads its own output", [](auto& n) { n.node("Relu", {"out"}, {"out"}); },
+         "which no earlier node"},
         {"two nodes that make one value",
          [](auto& n) {
              n.node("Relu", {"x"}, {"out"});
@@ -296,7 +350,11 @@ TEST(DamagedModel, WrongShapesAndAttributesAreLoadErrorsNamingTheNode) {
          "which already exists"},
         {"an operator of another domain", [](auto& n) { n.node("LSTM", {"x"}, {"out"}); },
          "LSTM \"out_node\" is an operator this runtime does not support"},
-        {"a node with two outputs", [](auto& n) { n.node("Relu", {"x"}, {"out", "more"}); }, "has 2 outputs"},
+        {"a node with two outputs",
+         [](auto& n) {
+             n.node("Relu", {"x"}, {"out", "more"});
+         },
+         "has 2 outputs"},
     };
     for (const auto& c : cases) {
         NetworkWriter network;
@@ -334,7 +392,8 @@ TEST(DamagedModel, ADeclaredShapeUnlikeTheNodesIsALoadError) {
     // make an output 1022 wide where the file declares 1024.
     const std::string bytes = bundleNetwork("sr_light");
     ScratchFolder scratch;
-    auto folder = folderWith(scratch, "sr_light", replaced(bytes, "\x0a\x03\x08\x80\x04", "\x0a\x03\x08\xff\x03", std::string::npos),
+    auto folder = folderWith(scratch, "sr_light",
+                             replaced(bytes, "\x0a\x03\x08\x80\x04", "\x0a\x03\x08\xff\x03", std::string::npos),
                              bundleDescription("sr_light"));
     auto error = thrownError([&] { static_cast<void>(Model::load(folder)); });
     EXPECT_EQ(error.code(), Error::Code::networkUnreadable) << error.description();

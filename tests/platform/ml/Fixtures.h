@@ -16,7 +16,8 @@ inline std::filesystem::path fixture(const std::string& name) {
 }
 
 // The ml::Error that RUN throws; a failure of the test when it throws none.
-template <typename Run> ml::Error thrownError(Run run) {
+template <typename Run>
+ml::Error thrownError(Run run) {
     try {
         run();
     } catch (const ml::Error& error) {

@@ -85,8 +85,9 @@ TEST(Prediction, AnImageComesBackAsOpaque32ARGBWhateverTheInputFormat) {
     for (const auto& [format, name] : formats) {
         ScratchFolder scratch;
         const auto folder = scratch.copyOf(
-            "identity", R"({"inputs": [{"name": "image", "type": "image", "pixelFormat": ")" + name +
-                            R"(", "maxWidth": 64, "maxHeight": 64}], "outputs": [{"name": "same", "type": "image"}]})");
+            "identity",
+            R"({"inputs": [{"name": "image", "type": "image", "pixelFormat": ")" + name
+                + R"(", "maxWidth": 64, "maxHeight": 64}], "outputs": [{"name": "same", "type": "image"}]})");
         const auto model = Model::load(folder);
         const auto output = model->prediction(*provide({{"image", image(makeBuffer(3, 2, format, gradient))}}));
 
@@ -100,8 +101,8 @@ TEST(Prediction, AnImageComesBackAsOpaque32ARGBWhateverTheInputFormat) {
             for (int x = 0; x < 3; ++x) {
                 const Rgb c = gradient(x, y);
                 const auto expected = format == video::kCVPixelFormatType_OneComponent8
-                                          ? std::array<uint8_t, 4>{255, c[0], c[0], c[0]}
-                                          : std::array<uint8_t, 4>{255, c[0], c[1], c[2]};
+                                        ? std::array<uint8_t, 4>{255, c[0], c[0], c[0]}
+                                        : std::array<uint8_t, 4>{255, c[0], c[1], c[2]};
                 EXPECT_EQ(pixels[y * 3 + x], expected) << name << " at " << x << ", " << y;
             }
     }
@@ -115,7 +116,7 @@ TEST(Prediction, ChannelOrderAndRangeAreHonouredAndOutputsClampToBytes) {
     const auto output = model->prediction(*provide({{"image", image(input)}}));
     const auto pixels = argbPixels(*output->featureValue("swapped")->imageBufferValue());
     const std::array<uint8_t, 4> expected[4] = {
-        {255, 0, 251, 10},  // 30 - 51 clamps to 0
+        {255, 0, 251, 10},   // 30 - 51 clamps to 0
         {255, 69, 255, 250}, // 230 + 51 clamps to 255
         {255, 204, 51, 0},
         {255, 0, 68, 128},
@@ -180,10 +181,14 @@ TEST(Prediction, AnOutputMayBeLargerThanItsInput) {
 TEST(Prediction, APredictionLeavesNothingBehindForTheNext) {
     // The same model twice: the second result is its own, and the first result is not touched.
     const auto model = Model::load(fixture("identity"));
-    const auto first = model->prediction(*provide(
-        {{"image", image(makeBuffer(2, 2, video::kCVPixelFormatType_32ARGB, [](int, int) { return Rgb{1, 2, 3}; }))}}));
-    const auto second = model->prediction(*provide(
-        {{"image", image(makeBuffer(3, 1, video::kCVPixelFormatType_32ARGB, [](int, int) { return Rgb{9, 8, 7}; }))}}));
+    const auto first = model->prediction(
+        *provide({{"image", image(makeBuffer(2, 2, video::kCVPixelFormatType_32ARGB, [](int, int) {
+                       return Rgb{1, 2, 3};
+                   }))}}));
+    const auto second = model->prediction(
+        *provide({{"image", image(makeBuffer(3, 1, video::kCVPixelFormatType_32ARGB, [](int, int) {
+                       return Rgb{9, 8, 7};
+                   }))}}));
     EXPECT_EQ(argbPixels(*first->featureValue("same")->imageBufferValue()),
               (std::vector<std::array<uint8_t, 4>>(4, {255, 1, 2, 3})));
     EXPECT_EQ(argbPixels(*second->featureValue("same")->imageBufferValue()),
@@ -200,18 +205,29 @@ TEST(Prediction, InputsThatDoNotFitTheDescriptionAreRefusedWithAReason) {
         std::string expected;
     };
     const std::vector<Case> cases = {
-        {"swap", {{"imag", image(argb(4, 4))}}, Error::Code::featureMissing,
+        {"swap",
+         {{"imag", image(argb(4, 4))}},
+         Error::Code::featureMissing,
          "Prediction of swap failed: the input has no feature \"image\""},
-        {"swap", {{"image", image(argb(5, 4))}}, Error::Code::featureTypeMismatch,
+        {"swap",
+         {{"image", image(argb(5, 4))}},
+         Error::Code::featureTypeMismatch,
          "feature \"image\" takes 4 x 4 images, not 5 x 4"},
         {"swap",
          {{"image", image(makeBuffer(4, 4, video::kCVPixelFormatType_32BGRA, gradient))}},
-         Error::Code::featureTypeMismatch, "feature \"image\" takes 32ARGB pixel buffers, not 32BGRA"},
-        {"identity", {{"image", image(argb(65, 1))}}, Error::Code::featureTypeMismatch,
+         Error::Code::featureTypeMismatch,
+         "feature \"image\" takes 32ARGB pixel buffers, not 32BGRA"},
+        {"identity",
+         {{"image", image(argb(65, 1))}},
+         Error::Code::featureTypeMismatch,
          "takes images of at most 64 x 64, not 65 x 1"},
-        {"identity", {{"image", FeatureValue::withMultiArray(MultiArray::make({1, 3, 2, 2}, MultiArrayDataType::float32))}},
-         Error::Code::featureTypeMismatch, "feature \"image\" takes an image, not a multi-array"},
-        {"pair", {{"grey", image(argb(2, 2))}, {"colour", image(argb(3, 2))}}, Error::Code::predictionFailed,
+        {"identity",
+         {{"image", FeatureValue::withMultiArray(MultiArray::make({1, 3, 2, 2}, MultiArrayDataType::float32))}},
+         Error::Code::featureTypeMismatch,
+         "feature \"image\" takes an image, not a multi-array"},
+        {"pair",
+         {{"grey", image(argb(2, 2))}, {"colour", image(argb(3, 2))}},
+         Error::Code::predictionFailed,
          "Prediction of pair failed: "},
     };
     for (const auto& c : cases) {

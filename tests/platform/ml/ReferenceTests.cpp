@@ -34,8 +34,8 @@ Tensor randomTensor(const Shape& shape, std::mt19937& random, float low, float h
 }
 
 // The network's first output by OpenCV's dnn module.
-Tensor referenceOutput(const std::string& bytes, const std::vector<std::string>& names, const std::vector<Tensor>& inputs,
-                       const std::string& output) {
+Tensor referenceOutput(const std::string& bytes, const std::vector<std::string>& names,
+                       const std::vector<Tensor>& inputs, const std::string& output) {
     cv::utils::logging::setLogLevel(cv::utils::logging::LOG_LEVEL_SILENT);
     cv::dnn::Net net = cv::dnn::readNetFromONNX(bytes.data(), bytes.size());
     net.setPreferableBackend(cv::dnn::DNN_BACKEND_OPENCV);
@@ -58,7 +58,8 @@ struct Agreement {
 };
 
 // Runs BYTES on ours and on the reference with random inputs of SHAPES in [low, high].
-Agreement compare(const std::string& bytes, const std::vector<Shape>& shapes, float low, float high, unsigned seed = 7) {
+Agreement compare(const std::string& bytes, const std::vector<Shape>& shapes, float low, float high,
+                  unsigned seed = 7) {
     std::mt19937 random(seed);
     const NetworkGraph graph = NetworkGraph::build(OnnxGraph::parse(bytes));
     std::vector<Tensor> inputs;
@@ -70,16 +71,15 @@ Agreement compare(const std::string& bytes, const std::vector<Shape>& shapes, fl
     CompiledNetwork network(graph);
     const auto ours = network.run(inputs);
     const auto second = network.run(inputs); // the plan's second run must give the same
-    const auto expected =
-        referenceOutput(bytes, names, inputs, graph.values()[size_t(graph.outputs()[0])].name);
+    const auto expected = referenceOutput(bytes, names, inputs, graph.values()[size_t(graph.outputs()[0])].name);
     EXPECT_EQ(ours[0].shape, expected.shape);
     EXPECT_EQ(ours[0].values, second[0].values);
     Agreement agreement;
     if (ours[0].values.size() != expected.values.size())
         return {INFINITY, 0};
     for (size_t i = 0; i < expected.values.size(); ++i) {
-        agreement.largestDifference =
-            std::max(agreement.largestDifference, double(std::fabs(ours[0].values[i] - expected.values[i])));
+        agreement.largestDifference = std::max(agreement.largestDifference,
+                                               double(std::fabs(ours[0].values[i] - expected.values[i])));
         agreement.largestValue = std::max(agreement.largestValue, double(std::fabs(expected.values[i])));
     }
     return agreement;
@@ -130,7 +130,8 @@ TEST(Reference, TheBundlesNetworksAgreeWithThePlainReference) {
         {"colorizer_tail", {{1, 3, 500, 137}, {1, 3, 500, 137}}},
     };
     for (const auto& network : networks) {
-        const auto file = std::filesystem::path(VELMIRA_SOURCE_DIR) / "resources/models" / (std::string(network.name) + ".onnx");
+        const auto file = std::filesystem::path(VELMIRA_SOURCE_DIR) / "resources/models"
+                        / (std::string(network.name) + ".onnx");
         const auto agreement = compare(fileBytes(file), network.inputs, 0, 255);
         // Outputs reach 255, where a float's last digit is 1.5e-5: two summation orders of the
         // same ten-odd convolutions on noise differ by up to a few tens of those steps (18 for
@@ -142,19 +143,23 @@ TEST(Reference, TheBundlesNetworksAgreeWithThePlainReference) {
 
 TEST(Reference, EachOperatorAgreesOnATableOfShapes) {
     const std::vector<Case> cases = {
-        {"3x3 convolution with ReLU", {{1, 3, 17, 23}},
+        {"3x3 convolution with ReLU",
+         {{1, 3, 17, 23}},
          [](auto& n, auto& r) {
              convolution(n, r, "x", "c", 3, 16, 3, {ints("pads", {1, 1, 1, 1})});
              n.node("Relu", {"c"}, {"out"});
          }},
-        {"strided, dilated, unevenly padded, grouped", {{1, 8, 19, 16}},
+        {"strided, dilated, unevenly padded, grouped",
+         {{1, 8, 19, 16}},
          [](auto& n, auto& r) {
              convolution(n, r, "x", "out", 8, 12, 3,
                          {ints("pads", {2, 1, 0, 2}), ints("strides", {2, 1}), ints("dilations", {2, 2})}, 4);
          }},
-        {"1x1 without bias, wider than a register", {{1, 40, 9, 11}},
+        {"1x1 without bias, wider than a register",
+         {{1, 40, 9, 11}},
          [](auto& n, auto& r) { convolution(n, r, "x", "out", 40, 33, 1, {}, 1, false); }},
-        {"residual block", {{1, 16, 20, 20}},
+        {"residual block",
+         {{1, 16, 20, 20}},
          [](auto& n, auto& r) {
              convolution(n, r, "x", "h", 16, 16, 3, {ints("pads", {1, 1, 1, 1})});
              convolution(n, r, "h", "a", 16, 16, 3, {ints("pads", {1, 1, 1, 1})});
@@ -164,7 +169,8 @@ TEST(Reference, EachOperatorAgreesOnATableOfShapes) {
              convolution(n, r, "s", "c", 16, 16, 3, {ints("pads", {1, 1, 1, 1})});
              n.node("Add", {"c", "h"}, {"out"}); // h is still needed: no writing over it
          }},
-        {"3x3 convolutions of whole channel blocks: odd sizes, two images, a block of eight over", {{2, 8, 9, 13}},
+        {"3x3 convolutions of whole channel blocks: odd sizes, two images, a block of eight over",
+         {{2, 8, 9, 13}},
          [](auto& n, auto& r) {
              convolution(n, r, "x", "h", 8, 24, 3, {ints("pads", {1, 1, 1, 1})});
              n.node("Relu", {"h"}, {"a"});
@@ -173,9 +179,13 @@ TEST(Reference, EachOperatorAgreesOnATableOfShapes) {
              n.node("Relu", {"s"}, {"t"});
              convolution(n, r, "t", "out", 24, 8, 3, {ints("pads", {1, 1, 1, 1})});
          }},
-        {"a 3x3 convolution of one row and one column", {{1, 16, 1, 1}},
-         [](auto& n, auto& r) { convolution(n, r, "x", "out", 16, 16, 3, {ints("pads", {1, 1, 1, 1})}); }},
-        {"scalar arithmetic around a convolution", {{1, 3, 12, 10}},
+        {"a 3x3 convolution of one row and one column",
+         {{1, 16, 1, 1}},
+         [](auto& n, auto& r) {
+             convolution(n, r, "x", "out", 16, 16, 3, {ints("pads", {1, 1, 1, 1})});
+         }},
+        {"scalar arithmetic around a convolution",
+         {{1, 3, 12, 10}},
          [](auto& n, auto& r) {
              n.weight("half", {}, {127.5f});
              n.weight("k", {1}, {255.0f});
@@ -188,14 +198,16 @@ TEST(Reference, EachOperatorAgreesOnATableOfShapes) {
              n.node("Relu", {"f"}, {"g"});
              n.node("Sub", {"k", "g"}, {"out"});
          }},
-        {"broadcast constants", {{1, 6, 7, 9}},
+        {"broadcast constants",
+         {{1, 6, 7, 9}},
          [](auto& n, auto& r) {
              n.randomWeight("perChannel", {1, 6, 1, 1}, r, 2.0f);
              n.randomWeight("perColumn", {9}, r, 2.0f);
              n.node("Mul", {"perChannel", "x"}, {"a"});
              n.node("Add", {"a", "perColumn"}, {"out"});
          }},
-        {"transposed convolutions", {{1, 16, 9, 7}},
+        {"transposed convolutions",
+         {{1, 16, 9, 7}},
          [](auto& n, auto& r) {
              n.randomWeight("u.w", {16, 8, 2, 2}, r, 0.5f);
              n.randomWeight("u.b", {8}, r, 0.5f);
@@ -205,30 +217,35 @@ TEST(Reference, EachOperatorAgreesOnATableOfShapes) {
              n.node("ConvTranspose", {"u", "v.w"}, {"out"},
                     {ints("kernel_shape", {3, 3}), ints("strides", {2, 2}), ints("pads", {1, 1, 1, 1})});
          }},
-        {"bilinear resize by scales", {{1, 5, 13, 8}},
+        {"bilinear resize by scales",
+         {{1, 5, 13, 8}},
          [](auto& n, auto&) {
              n.weight("roi", {0}, {});
              n.weight("scales", {4}, {1, 1, 2, 4});
              n.node("Resize", {"x", "roi", "scales"}, {"out"},
                     {{"mode", std::string("linear")}, {"coordinate_transformation_mode", std::string("half_pixel")}});
          }},
-        {"pixel shuffle, both channel orders", {{1, 18, 5, 6}},
+        {"pixel shuffle, both channel orders",
+         {{1, 18, 5, 6}},
          [](auto& n, auto&) {
              n.node("DepthToSpace", {"x"}, {"a"}, {{"blocksize", int64_t(3)}, {"mode", std::string("CRD")}});
              n.node("DepthToSpace", {"a"}, {"out"}, {{"blocksize", int64_t(1)}});
          }},
-        {"pixel shuffle after a convolution", {{1, 4, 8, 8}},
+        {"pixel shuffle after a convolution",
+         {{1, 4, 8, 8}},
          [](auto& n, auto& r) {
              convolution(n, r, "x", "c", 4, 12, 3, {ints("pads", {1, 1, 1, 1})});
              n.node("DepthToSpace", {"c"}, {"out"}, {{"blocksize", int64_t(2)}, {"mode", std::string("DCR")}});
          }},
-        {"joined along the channels, blocked and plain", {{1, 3, 10, 12}},
+        {"joined along the channels, blocked and plain",
+         {{1, 3, 10, 12}},
          [](auto& n, auto& r) {
              convolution(n, r, "x", "c", 3, 16, 3, {ints("pads", {1, 1, 1, 1})});
              n.node("Concat", {"c", "x"}, {"j"}, {{"axis", int64_t(1)}});
              convolution(n, r, "j", "out", 19, 8, 1);
          }},
-        {"blocked values joined along the channels, then mixed and joined as the output", {{1, 3, 10, 12}},
+        {"blocked values joined along the channels, then mixed and joined as the output",
+         {{1, 3, 10, 12}},
          [](auto& n, auto& r) {
              convolution(n, r, "x", "c", 3, 16, 3, {ints("pads", {1, 1, 1, 1})});
              convolution(n, r, "x", "d", 3, 8, 3, {ints("pads", {1, 1, 1, 1})});
@@ -236,30 +253,35 @@ TEST(Reference, EachOperatorAgreesOnATableOfShapes) {
              convolution(n, r, "j", "e", 24, 16, 3, {ints("pads", {1, 1, 1, 1})});
              n.node("Concat", {"e", "c"}, {"out"}, {{"axis", int64_t(1)}});
          }},
-        {"plain values joined, as the network's output", {{1, 3, 10, 12}},
+        {"plain values joined, as the network's output",
+         {{1, 3, 10, 12}},
          [](auto& n, auto&) {
              n.node("Relu", {"x"}, {"r"});
              n.node("Concat", {"x", "r"}, {"out"}, {{"axis", int64_t(1)}});
          }},
-        {"plain values joined, then mixed", {{1, 3, 10, 12}},
+        {"plain values joined, then mixed",
+         {{1, 3, 10, 12}},
          [](auto& n, auto& r) {
              n.node("Relu", {"x"}, {"r"});
              n.node("Concat", {"r", "x"}, {"j"}, {{"axis", int64_t(1)}});
              convolution(n, r, "j", "out", 6, 3, 1, {}, 1, false);
          }},
-        {"softmax over the channels", {{1, 21, 6, 5}},
+        {"softmax over the channels",
+         {{1, 21, 6, 5}},
          [](auto& n, auto& r) {
              convolution(n, r, "x", "c", 21, 32, 1);
              n.node("Softmax", {"c"}, {"out"}, {{"axis", int64_t(1)}});
          }},
-        {"slice of the channels", {{1, 7, 4, 5}},
+        {"slice of the channels",
+         {{1, 7, 4, 5}},
          [](auto& n, auto&) {
              n.integers("starts", {1});
              n.integers("ends", {-2});
              n.integers("axes", {1});
              n.node("Slice", {"x", "starts", "ends", "axes"}, {"out"});
          }},
-        {"rows and columns swapped around a convolution, and averaged with the plain pass", {{1, 3, 6, 9}},
+        {"rows and columns swapped around a convolution, and averaged with the plain pass",
+         {{1, 3, 6, 9}},
          [](auto& n, auto& r) {
              n.node("Transpose", {"x"}, {"t"}, {ints("perm", {0, 1, 3, 2})});
              convolution(n, r, "t", "c", 3, 8, 3, {ints("pads", {1, 1, 1, 1})});
@@ -267,8 +289,11 @@ TEST(Reference, EachOperatorAgreesOnATableOfShapes) {
              convolution(n, r, "x", "b", 3, 8, 3, {ints("pads", {1, 1, 1, 1})});
              n.node("Add", {"a", "b"}, {"out"});
          }},
-        {"channels moved last", {{1, 5, 4, 7}},
-         [](auto& n, auto&) { n.node("Transpose", {"x"}, {"out"}, {ints("perm", {0, 2, 3, 1})}); }},
+        {"channels moved last",
+         {{1, 5, 4, 7}},
+         [](auto& n, auto&) {
+             n.node("Transpose", {"x"}, {"out"}, {ints("perm", {0, 2, 3, 1})});
+         }},
     };
     for (const auto& c : cases) {
         std::mt19937 random(11);

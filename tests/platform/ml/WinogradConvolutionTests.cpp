@@ -45,8 +45,8 @@ std::vector<float> directConvolution(const WinogradConvolution::Size& size, int6
                             for (int64_t kx = 0; kx < 3; ++kx) {
                                 const int64_t sy = y + ky - 1, sx = x + kx - 1;
                                 if (sy >= 0 && sy < size.height && sx >= 0 && sx < size.width)
-                                    sum += double(weights[size_t(((o * size.inputs + i) * 3 + ky) * 3 + kx)]) *
-                                           source[blocked(size, block, size.inputs, n, i, sy, sx)];
+                                    sum += double(weights[size_t(((o * size.inputs + i) * 3 + ky) * 3 + kx)])
+                                         * source[blocked(size, block, size.inputs, n, i, sy, sx)];
                             }
                     const size_t at = blocked(size, block, size.outputs, n, o, y, x);
                     for (const auto& step : after) {
@@ -71,7 +71,8 @@ struct Case {
 void expectAgreementOnTheTable(Instructions instructions) {
     const std::vector<Case> cases = {
         {"48 channels: three wide vectors, rows of eight", {1, 48, 48, 19, 23}, {}},
-        {"32 channels with a residual sum and ReLU", {1, 32, 32, 16, 16},
+        {"32 channels with a residual sum and ReLU",
+         {1, 32, 32, 16, 16},
          {{PostOperation::Kind::sum}, {PostOperation::Kind::relu}}},
         {"64 out: three wide vectors and one more", {1, 16, 64, 9, 9}, {{PostOperation::Kind::linear, 0.5f, 2.0f}}},
         {"24 out: one wide vector and a block of eight", {1, 8, 24, 7, 5}, {{PostOperation::Kind::relu}}},

@@ -39,9 +39,7 @@ protected:
     bool waitFor(Answer& answer) {
         return runUntil([&] { return answer.arrived.load(); });
     }
-    void showPlainScreen() {
-        screen().show(ui::ViewController::make());
-    }
+    void showPlainScreen() { screen().show(ui::ViewController::make()); }
 };
 
 TEST_F(AuthorizationTest, EachAnswerOfThePromptIsKeptAndArrivesOffTheMainThread) {

@@ -31,8 +31,9 @@ TEST(PhotoListing, PhotosOfTheFolderAndItsSubfoldersNewestFirstWithoutHiddenOrOt
     struct Entry {
         const char* name;
         int minutes;
-    } entries[] = {{"old.jpg", 1}, {"trip/new.PNG", 9}, {"mid.webp", 5}, {"b.jpeg", 5}, {".hidden.jpg", 20},
-                   {".cache/inside.jpg", 30}, {"notes.txt", 40}, {"clip.mov", 50}, {"noext", 60}};
+    } entries[] = {{"old.jpg", 1},    {"trip/new.PNG", 9}, {"mid.webp", 5},
+                   {"b.jpeg", 5},     {".hidden.jpg", 20}, {".cache/inside.jpg", 30},
+                   {"notes.txt", 40}, {"clip.mov", 50},    {"noext", 60}};
     for (auto& entry : entries) {
         fs::create_directories((root / entry.name).parent_path());
         std::ofstream(root / entry.name) << "x";
@@ -49,7 +50,8 @@ TEST(PhotoListing, PhotosOfTheFolderAndItsSubfoldersNewestFirstWithoutHiddenOrOt
 
 class Recorder : public photos::PickerViewControllerDelegate {
 public:
-    void pickerDidFinishPicking(photos::PickerViewController& picker, std::vector<photos::PickerResult> results) override {
+    void pickerDidFinishPicking(photos::PickerViewController& picker,
+                                std::vector<photos::PickerResult> results) override {
         calls.push_back(std::move(results));
         picker.dismiss(true);
     }
@@ -134,11 +136,12 @@ TEST_F(PickerTest, ChoosingGivesOneResultWhoseProviderLoadsTheFullPhotoAndNoMovi
     EXPECT_EQ(loaded->size(), (gfx::Size{40, 80}));
 
     std::promise<std::optional<photos::LibraryError>> movie;
-    provider->loadFileRepresentation(foundation::TypeIdentifier::movie(),
-                                     [&](std::optional<foundation::URL> url, std::optional<photos::LibraryError> error) {
-                                         EXPECT_FALSE(url);
-                                         movie.set_value(error);
-                                     });
+    provider->loadFileRepresentation(
+        foundation::TypeIdentifier::movie(),
+        [&](std::optional<foundation::URL> url, std::optional<photos::LibraryError> error) {
+            EXPECT_FALSE(url);
+            movie.set_value(error);
+        });
     auto error = movie.get_future().get();
     ASSERT_TRUE(error);
     EXPECT_EQ(error->code, photos::LibraryError::Code::noRepresentation);
@@ -152,7 +155,8 @@ TEST_F(PickerTest, ChoosingGivesOneResultWhoseProviderLoadsTheFullPhotoAndNoMovi
 
 TEST_F(PickerTest, CancelAnswersWithNoResultsAndAnEmptyLibrarySaysWhereToPutPhotos) {
     auto picker = openPicker(0);
-    EXPECT_TRUE(screen().view(std::string("No Photos\nPhotos you put in ") + home.pictures().string() + " appear here."));
+    EXPECT_TRUE(
+        screen().view(std::string("No Photos\nPhotos you put in ") + home.pictures().string() + " appear here."));
     screen().tapLabelled("Cancel");
     ASSERT_EQ(recorder->calls.size(), 1u);
     EXPECT_TRUE(recorder->calls[0].empty());

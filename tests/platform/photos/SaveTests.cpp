@@ -102,7 +102,8 @@ TEST_F(SaveTest, TransparentImagesArePNGAndMoviesAreCopied) {
     auto movie = home.path() / "clip.MOV";
     std::ofstream(movie) << "movie bytes";
     auto outcome = perform([&] {
-        AssetCreationRequest::forAsset()->addResource(photos::AssetResourceType::video, foundation::URL::fileURL(movie));
+        AssetCreationRequest::forAsset()->addResource(photos::AssetResourceType::video,
+                                                      foundation::URL::fileURL(movie));
     });
     ASSERT_TRUE(outcome.success);
     auto names = savedEntries();
@@ -168,7 +169,9 @@ TEST_F(SaveTest, AMovieWhoseSourceIsNoRegularFileIsRefusedAtOnce) {
                 AssetCreationRequest::forAsset()->addResource(photos::AssetResourceType::video,
                                                               foundation::URL::fileURL(source));
             },
-            [&](bool success, std::optional<LibraryError> error) { promise.set_value({success, std::move(error)}); });
+            [&](bool success, std::optional<LibraryError> error) {
+                promise.set_value({success, std::move(error)});
+            });
         auto answer = promise.get_future();
         if (answer.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
             // Waiting on the pipe: give it a writer, so the library's queue is freed again.
@@ -195,11 +198,11 @@ TEST_F(SaveTest, TemporaryFilesOfAKilledSaveAreRemovedAtTheNextSave) {
         if (old)
             std::filesystem::last_write_time(folder / name, hourAgo);
     };
-    make(".2026-12-17 04.31.07.a1B2c3", true);     // left by a killed save
-    make(".2026-12-17 04.31.08.d4E5f6", false);    // being written now
-    make(".2026-12-17 04.31.09.g7H8i9", true);     // being written, its writer holding it
-    make(".holiday.abc123", true);                 // the user's own
-    make(".2026-12-17 04.31.10.jpg", true);        // the user's own
+    make(".2026-12-17 04.31.07.a1B2c3", true);  // left by a killed save
+    make(".2026-12-17 04.31.08.d4E5f6", false); // being written now
+    make(".2026-12-17 04.31.09.g7H8i9", true);  // being written, its writer holding it
+    make(".holiday.abc123", true);              // the user's own
+    make(".2026-12-17 04.31.10.jpg", true);     // the user's own
     std::filesystem::create_symlink(home.path() / "elsewhere", folder / ".2026-12-17 04.31.11.k1L2m3");
     const int writer = ::open((folder / ".2026-12-17 04.31.09.g7H8i9").c_str(), O_RDONLY);
     ASSERT_EQ(::flock(writer, LOCK_EX), 0);
@@ -209,9 +212,9 @@ TEST_F(SaveTest, TemporaryFilesOfAKilledSaveAreRemovedAtTheNextSave) {
     auto names = savedEntries();
     ASSERT_EQ(names.size(), 6u);
     const std::vector<std::string> kept(names.begin(), names.begin() + 5);
-    EXPECT_EQ(kept, (std::vector<std::string>{".2026-12-17 04.31.08.d4E5f6", ".2026-12-17 04.31.09.g7H8i9",
-                                              ".2026-12-17 04.31.10.jpg", ".2026-12-17 04.31.11.k1L2m3",
-                                              ".holiday.abc123"}));
+    EXPECT_EQ(kept,
+              (std::vector<std::string>{".2026-12-17 04.31.08.d4E5f6", ".2026-12-17 04.31.09.g7H8i9",
+                                        ".2026-12-17 04.31.10.jpg", ".2026-12-17 04.31.11.k1L2m3", ".holiday.abc123"}));
     EXPECT_EQ(std::filesystem::path(names[5]).extension(), ".jpg");
 }
 

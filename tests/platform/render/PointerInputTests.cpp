@@ -66,7 +66,8 @@ TEST_F(PointerInputTest, ADoubleClickIsADoubleTap) {
     auto doubleTap = std::make_shared<ui::TapGestureRecognizer>();
     doubleTap->setNumberOfTapsRequired(2);
     int recognized = 0;
-    doubleTap->addAction([&](ui::GestureRecognizer& r) { recognized += r.state() == ui::GestureRecognizer::State::ended; });
+    doubleTap->addAction(
+        [&](ui::GestureRecognizer& r) { recognized += r.state() == ui::GestureRecognizer::State::ended; });
     pad->addGestureRecognizer(doubleTap);
     show(pad);
 

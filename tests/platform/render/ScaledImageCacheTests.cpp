@@ -39,9 +39,9 @@ TEST_F(ScaledImageCacheTest, CopiesHaveTheDrawnSizeUnlessTheSourceIsNearIt) {
         double width, height;
         int expectedWidth, expectedHeight;
     };
-    for (const Case& c : {Case{39, 29.25, 39, 29}, Case{117, 87.5, 117, 88}, Case{100, 75, 100, 75},
-                          Case{300, 200, 300, 200}, Case{330, 250, 400, 300}, Case{800, 600, 400, 300},
-                          Case{10, 280, 10, 280}}) {
+    for (const Case& c :
+         {Case{39, 29.25, 39, 29}, Case{117, 87.5, 117, 88}, Case{100, 75, 100, 75}, Case{300, 200, 300, 200},
+          Case{330, 250, 400, 300}, Case{800, 600, 400, 300}, Case{10, 280, 10, 280}}) {
         auto drawn = cache.bitmapFor(photo, c.width, c.height);
         ASSERT_TRUE(drawn);
         EXPECT_EQ(drawn->width(), c.expectedWidth) << c.width << " x " << c.height;

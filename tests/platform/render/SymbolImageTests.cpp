@@ -39,11 +39,26 @@ gfx::Color strongest(const gfx::Bitmap& bitmap) {
 } // namespace
 
 TEST_F(SymbolImageTest, EveryNameTheApplicationUsesHasADrawing) {
-    const char* used[] = {"heart.fill", "doc.fill", "bookmark.fill", "moon.fill", "star.fill",
-                          "exclamationmark.triangle.fill", "flag.fill", "envelope.fill", "questionmark.diamond.fill",
-                          "bolt.fill", "shuffle", "eject.fill", "creditcard.fill", "rotate.right.fill",
-                          "hand.thumbsup.fill", "hand.thumbsdown.fill", "hand.raised.fill", "cart.fill",
-                          "magnifyingglass", "arrow.left.and.right.circle.fill"};
+    const char* used[] = {"heart.fill",
+                          "doc.fill",
+                          "bookmark.fill",
+                          "moon.fill",
+                          "star.fill",
+                          "exclamationmark.triangle.fill",
+                          "flag.fill",
+                          "envelope.fill",
+                          "questionmark.diamond.fill",
+                          "bolt.fill",
+                          "shuffle",
+                          "eject.fill",
+                          "creditcard.fill",
+                          "rotate.right.fill",
+                          "hand.thumbsup.fill",
+                          "hand.thumbsdown.fill",
+                          "hand.raised.fill",
+                          "cart.fill",
+                          "magnifyingglass",
+                          "arrow.left.and.right.circle.fill"};
     for (const char* name : used) {
         auto image = SymbolImage::systemImage(name);
         ASSERT_TRUE(image) << name;
@@ -53,7 +68,8 @@ TEST_F(SymbolImageTest, EveryNameTheApplicationUsesHasADrawing) {
     ASSERT_TRUE(SymbolImage::removeImage());
     EXPECT_FALSE(SymbolImage::systemImage("no.such.symbol"));
 
-    auto big = SymbolImage::systemImage("arrow.left.and.right.circle.fill", {23, gfx::FontWeight::bold, SymbolScale::large});
+    auto big = SymbolImage::systemImage("arrow.left.and.right.circle.fill",
+                                        {23, gfx::FontWeight::bold, SymbolScale::large});
     EXPECT_EQ(big->size(), (gfx::Size{36, 36}));
     EXPECT_EQ(big->bitmap()->width(), 72) << "drawn at the screen's scale";
 }
@@ -92,5 +108,6 @@ TEST_F(SymbolImageTest, SnapshotOfEverySymbol) {
         sheet->addSubview(cell);
         ++i;
     }
-    render::PngWriter::write(*render::LayerRenderer::render(*sheet->layer(), 2, 0), std::string(folder) + "/symbols.png");
+    render::PngWriter::write(*render::LayerRenderer::render(*sheet->layer(), 2, 0),
+                             std::string(folder) + "/symbols.png");
 }

@@ -28,10 +28,12 @@ LaunchResult launchAndWait(const std::string& program, const std::vector<std::st
         }
         foundation::mainQueue().async([] {});
     });
-    foundation::RunLoop::main().runUntil([&] {
-        std::lock_guard lock(mutex);
-        return outcome.has_value();
-    }, 30);
+    foundation::RunLoop::main().runUntil(
+        [&] {
+            std::lock_guard lock(mutex);
+            return outcome.has_value();
+        },
+        30);
     std::lock_guard lock(mutex);
     return outcome.value_or(LaunchResult{false, "no answer"});
 }

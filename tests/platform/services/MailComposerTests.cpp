@@ -86,8 +86,9 @@ TEST_F(MailComposerTest, AFailedHandOffKeepsTheComposerAndItsTextAndSaysSo) {
     ASSERT_TRUE(runUntil([&] { return !console.lines().empty(); }));
     screen().advance(0.6);
 
-    EXPECT_EQ(console.lines(), std::vector<std::string>{"Could not hand the message to the mail client: xdg-email could "
-                                                        "not be started: No such file or directory"});
+    EXPECT_EQ(console.lines(),
+              std::vector<std::string>{"Could not hand the message to the mail client: xdg-email could "
+                                       "not be started: No such file or directory"});
     EXPECT_TRUE(delegate->results.empty()) << "the composer is not finished";
     auto alert = std::dynamic_pointer_cast<ui::AlertController>(screen().visibleViewController());
     ASSERT_TRUE(alert);

@@ -85,10 +85,12 @@ std::vector<StateFileCase> stateFiles() {
          [] { ConsentInformation::shared().recordAnswer(ConsentAnswer::consent); }},
         {"tracking.json",
          [] {
-             return TrackingAuthorization::shared().trackingAuthorizationStatus() ==
-                    TrackingAuthorizationStatus::notDetermined;
+             return TrackingAuthorization::shared().trackingAuthorizationStatus()
+                 == TrackingAuthorizationStatus::notDetermined;
          },
-         [] { TrackingAuthorization::shared().setTrackingAuthorizationStatus(TrackingAuthorizationStatus::authorized); }},
+         [] {
+             TrackingAuthorization::shared().setTrackingAuthorizationStatus(TrackingAuthorizationStatus::authorized);
+         }},
         {"analytics.json", [] { return !Analytics::isAnalyticsCollectionEnabled(); },
          [] { Analytics::setAnalyticsCollectionEnabled(true); }},
         {"crash-reporter.json", [] { return !CrashReporter::isCrashlyticsCollectionEnabled(); },
@@ -97,10 +99,13 @@ std::vector<StateFileCase> stateFiles() {
          [] { ReviewRequest::requestReview(nullptr); }},
         {"photo-access.json",
          [] {
-             return photos::PhotoLibrary::shared().authorizationStatus(AccessLevel::readWrite) ==
-                    AuthorizationStatus::notDetermined;
+             return photos::PhotoLibrary::shared().authorizationStatus(AccessLevel::readWrite)
+                 == AuthorizationStatus::notDetermined;
          },
-         [] { photos::PhotoLibrary::shared().setAuthorizationStatus(AccessLevel::addOnly, AuthorizationStatus::authorized); }},
+         [] {
+             photos::PhotoLibrary::shared().setAuthorizationStatus(AccessLevel::addOnly,
+                                                                   AuthorizationStatus::authorized);
+         }},
     };
 }
 
@@ -188,7 +193,11 @@ TEST_F(RecordsTest, AnUnreadableStateFileIsLeftAsItIs) {
     };
     std::vector<Damage> damages = {
         {"a folder", [](const fs::path& f) { fs::create_directories(f / "inside"); }},
-        {"too large", [](const fs::path& f) { writeFile(f, "{}"); fs::resize_file(f, 2 << 20); }},
+        {"too large",
+         [](const fs::path& f) {
+             writeFile(f, "{}");
+             fs::resize_file(f, 2 << 20);
+         }},
     };
     if (::geteuid() != 0)
         damages.push_back({"no permission", [](const fs::path& f) {
@@ -322,15 +331,15 @@ TEST_F(RecordsTest, EventsThatCannotBeRecordedAreReportedOnce) {
     writeFile(Analytics::eventLogPath(), "{\"name\": \"Earlier\"}\n");
     const pid_t child = ::fork();
     if (child == 0) {
-            std::signal(SIGXFSZ, SIG_IGN);
-            rlimit tight{};
-            ::getrlimit(RLIMIT_FSIZE, &tight);
-            tight.rlim_cur = 30;
-            ::setrlimit(RLIMIT_FSIZE, &tight);
-            foundation::Console::Capture console;
-            for (int i = 0; i < 5; ++i)
-                Analytics::logEvent("EnhanceQualitySave");
-            ::_exit(int(console.lines().size()));
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit tight{};
+        ::getrlimit(RLIMIT_FSIZE, &tight);
+        tight.rlim_cur = 30;
+        ::setrlimit(RLIMIT_FSIZE, &tight);
+        foundation::Console::Capture console;
+        for (int i = 0; i < 5; ++i)
+            Analytics::logEvent("EnhanceQualitySave");
+        ::_exit(int(console.lines().size()));
     }
     int status = -1;
     ::waitpid(child, &status, 0);

@@ -84,8 +84,9 @@ TEST_P(ScreenshotTest, MailComposer) {
     menu->present(composer, true);
     screen().advance(0.6);
     screen().tapLabelled(foundation::localized("Message"));
-    ui::Responder::firstResponder()->insertText(
-        language == "ja" ? "こんにちは。\n保存した写真の向きが逆になっています。" : "Hello,\nthe saved photo is upside down.");
+    ui::Responder::firstResponder()->insertText(language == "ja"
+                                                    ? "こんにちは。\n保存した写真の向きが逆になっています。"
+                                                    : "Hello,\nthe saved photo is upside down.");
     ui::Responder::firstResponder()->performKeyCommand({ui::KeyCommand::Key::left, true});
     ui::Responder::firstResponder()->performKeyCommand({ui::KeyCommand::Key::left, true});
     shoot("mail-composer");

@@ -40,7 +40,9 @@ protected:
     }
 
     void relaunch() { testsupport::reloadServiceFiles(); }
-    void setProfile(const std::function<void(foundation::DeviceProfile&)>& change) { testsupport::changeProfile(change); }
+    void setProfile(const std::function<void(foundation::DeviceProfile&)>& change) {
+        testsupport::changeProfile(change);
+    }
 
     // A screen in a key window for prompts to appear over.
     std::shared_ptr<ui::ViewController> showScreen() {

@@ -37,7 +37,9 @@ protected:
             answer.thread.record();
         });
     }
-    void waitFor(Answer& answer) { ASSERT_TRUE(runUntil([&] { return answer.thread.called.load(); })); }
+    void waitFor(Answer& answer) {
+        ASSERT_TRUE(runUntil([&] { return answer.thread.called.load(); }));
+    }
 };
 
 TEST_F(TrackingTest, ThePromptAsksOnceAndEveryWaitingRequestGetsTheAnswerOffTheMainThread) {

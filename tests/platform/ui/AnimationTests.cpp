@@ -14,7 +14,9 @@ using namespace ui;
 
 namespace {
 
-double scaleAt(const Layer& layer, double t) { return std::get<double>(*layer.presentation(t).value("transform.scale")); }
+double scaleAt(const Layer& layer, double t) {
+    return std::get<double>(*layer.presentation(t).value("transform.scale"));
+}
 
 const MediaTimingFunction F1(0.2, 0.68, 0.18, 1.08);
 const MediaTimingFunction F3(0.4, 0.0, 0.2, 1.0);
@@ -100,7 +102,8 @@ TEST_F(AnimationTest, GroupsRunChildrenOnTheGroupsTimeLineAndClipThem) {
     EXPECT_DOUBLE_EQ(at(2.35).strokeStart, 0.0) << "the late child has not begun";
     EXPECT_NEAR(at(2.85).strokeEnd, 1.0, 1e-9) << "strokeEnd is over: the model value shows again";
     EXPECT_NEAR(at(2.85).strokeStart, 0.35 / 1.2, 1e-9);
-    EXPECT_NEAR(std::get<double>(*at(2.85).value("transform.rotation")), 2 * std::numbers::pi * 0.85 / 1.7 - 2 * std::numbers::pi, 1e-6)
+    EXPECT_NEAR(std::get<double>(*at(2.85).value("transform.rotation")),
+                2 * std::numbers::pi * 0.85 / 1.7 - 2 * std::numbers::pi, 1e-6)
         << "the rotation (read back in -pi..pi) runs through the whole group";
     EXPECT_NEAR(at(2.0 + 1.7 * 3 + 0.35).strokeEnd, 0.5, 1e-9) << "fourth repetition";
 
@@ -154,7 +157,9 @@ TEST_F(AnimationTest, EndedAnimationsLeaveTheLayerAndReportOnTheRunLoop) {
         auto a = BasicAnimation::make("opacity");
         a->fromValue = 0.0, a->toValue = 1.0, a->duration = duration;
         a->isRemovedOnCompletion = removed;
-        a->didStop = [&reports, name](bool finished) { reports.push_back(name + (finished ? " finished" : " stopped")); };
+        a->didStop = [&reports, name](bool finished) {
+            reports.push_back(name + (finished ? " finished" : " stopped"));
+        };
         return a;
     };
     layer->addAnimation(make("short", 0.5, true), "a");
@@ -172,7 +177,8 @@ TEST_F(AnimationTest, EndedAnimationsLeaveTheLayerAndReportOnTheRunLoop) {
     EXPECT_EQ(layer->animationKeys(), (std::vector<std::string>{"b", "c"})) << "not removed on completion";
     advance(1.0);
     EXPECT_EQ(layer->animationKeys(), (std::vector<std::string>{"b"}));
-    EXPECT_EQ(reports, (std::vector<std::string>{"replaced stopped", "short finished", "kept finished", "replacement finished"}));
+    EXPECT_EQ(reports, (std::vector<std::string>{"replaced stopped", "short finished", "kept finished",
+                                                 "replacement finished"}));
 }
 
 TEST_F(AnimationTest, PositionFollowsAPathAtAnEvenSpeed) {
@@ -193,10 +199,13 @@ TEST_F(AnimationTest, ViewAnimationsMoveFromWhatIsShownAndCompleteOnTheClock) {
     view->setAlpha(0);
     view->setTransform(gfx::AffineTransform::scale(1.4, 1.4));
     std::vector<bool> completions;
-    View::animate(0.15, 0, animationCurveEaseIn | animationAllowUserInteraction, [&] {
-        view->setTransform(gfx::AffineTransform::scale(1 / 1.4, 1 / 1.4));
-        view->setAlpha(1);
-    }, [&](bool finished) { completions.push_back(finished); });
+    View::animate(
+        0.15, 0, animationCurveEaseIn | animationAllowUserInteraction,
+        [&] {
+            view->setTransform(gfx::AffineTransform::scale(1 / 1.4, 1 / 1.4));
+            view->setAlpha(1);
+        },
+        [&](bool finished) { completions.push_back(finished); });
 
     EXPECT_DOUBLE_EQ(view->alpha(), 1) << "the model changes at once";
     double eased = MediaTimingFunction::named(MediaTimingFunction::Name::easeIn).evaluate(0.5);
@@ -211,8 +220,9 @@ TEST_F(AnimationTest, ViewAnimationsMoveFromWhatIsShownAndCompleteOnTheClock) {
     EXPECT_TRUE(view->layer()->animationKeys().empty());
 
     // A delayed animation shows the old value during its delay; an interrupted one reports false.
-    View::animate(0.25, 0.5, 0, [&] { view->setBackgroundColor(gfx::Color::red()); },
-                  [&](bool finished) { completions.push_back(finished); });
+    View::animate(
+        0.25, 0.5, 0, [&] { view->setBackgroundColor(gfx::Color::red()); },
+        [&](bool finished) { completions.push_back(finished); });
     EXPECT_EQ(view->layer()->presentation(foundation::Clock::now() + 0.25).backgroundColor->a, 0.0);
     View::animate(0.25, [&] { view->setBackgroundColor(gfx::Color::blue()); });
     runPending();
@@ -221,7 +231,8 @@ TEST_F(AnimationTest, ViewAnimationsMoveFromWhatIsShownAndCompleteOnTheClock) {
 
 TEST_F(AnimationTest, AViewAnimationWithoutChangesCompletesOnTheNextTurn) {
     bool done = false;
-    View::animate(1.0, [] {}, [&](bool finished) { done = finished; });
+    View::animate(
+        1.0, [] {}, [&](bool finished) { done = finished; });
     EXPECT_FALSE(done);
     runPending();
     EXPECT_TRUE(done);

@@ -194,7 +194,8 @@ TEST_F(LifecycleTest, StoryboardErrorsNameTheFileAndTheElement) {
     const Case cases[] = {
         {"unknown class", "scene a: Recorder {\n  @View {\n    @Buton #ok { }\n  }\n}\n",
          "Broken.storyboard:3:5: scene \"a\", Buton #ok: no class named \"Buton\""},
-        {"unknown property", "scene a: Recorder {\n  @View {\n    @Label #name {\n      colour: \"red\"\n    }\n  }\n}\n",
+        {"unknown property",
+         "scene a: Recorder {\n  @View {\n    @Label #name {\n      colour: \"red\"\n    }\n  }\n}\n",
          "Broken.storyboard:4:7: scene \"a\", Label #name: Label has no property \"colour\""},
         {"unknown outlet", "scene a: Recorder {\n  @View {\n    @Label { outlet: nameLabel }\n  }\n}\n",
          "Broken.storyboard:3:14: scene \"a\", Label: Recorder has no outlet \"nameLabel\""},
@@ -206,7 +207,8 @@ TEST_F(LifecycleTest, StoryboardErrorsNameTheFileAndTheElement) {
          "Broken.storyboard:2:3: scene \"a\", segue \"Go\": no scene named \"b\""},
         {"a value the property cannot take", "scene a: Recorder {\n  @View { frame: \"wide\" }\n}\n",
          "Broken.storyboard:2:11: scene \"a\", View: View.frame cannot take a"},
-        {"syntax", "scene a: Recorder {\n  @View {\n    frame rect(0, 0, 1, 1)\n", "Broken.storyboard:3:11: expected ':'"},
+        {"syntax", "scene a: Recorder {\n  @View {\n    frame rect(0, 0, 1, 1)\n",
+         "Broken.storyboard:3:11: expected ':'"},
         {"missing initial scene", "initial: b\nscene a: Recorder { }\n",
          "Broken.storyboard:1:10: initial: no scene named \"b\""},
     };
@@ -304,7 +306,8 @@ TEST_F(LifecycleTest, PopoverOnATabletSitsAtItsSourceAndIsFullScreenOnAPhone) {
     auto a = recorder("A");
     screen().show(a);
 
-    auto sheet = AlertController::make("Contact Us", "Please select a contact method.", AlertController::Style::actionSheet);
+    auto sheet = AlertController::make("Contact Us", "Please select a contact method.",
+                                       AlertController::Style::actionSheet);
     sheet->addAction(AlertAction::make("LINE", AlertAction::Style::defaultStyle));
     sheet->addAction(AlertAction::make("Cancel", AlertAction::Style::cancel));
     sheet->addAction(AlertAction::make("Email", AlertAction::Style::defaultStyle));
@@ -342,13 +345,14 @@ TEST_F(LifecycleTest, AlertActionsShowInOrderAndTheirHandlerRunsAfterTheDismissa
     auto a = recorder("A");
     screen().show(a);
     std::vector<std::string> chosen;
-    auto sheet = AlertController::make("Contact Us", "Please select a contact method.", AlertController::Style::actionSheet);
+    auto sheet = AlertController::make("Contact Us", "Please select a contact method.",
+                                       AlertController::Style::actionSheet);
     for (const char* title : {"LINE", "Cancel", "Email"})
-        sheet->addAction(AlertAction::make(title, std::string(title) == "Cancel" ? AlertAction::Style::cancel
-                                                                                  : AlertAction::Style::defaultStyle,
-                                           [&](AlertAction& action) {
-                                               chosen.push_back(action.title() + (a->presentedViewController() ? " while shown" : ""));
-                                           }));
+        sheet->addAction(AlertAction::make(
+            title, std::string(title) == "Cancel" ? AlertAction::Style::cancel : AlertAction::Style::defaultStyle,
+            [&](AlertAction& action) {
+                chosen.push_back(action.title() + (a->presentedViewController() ? " while shown" : ""));
+            }));
     a->present(sheet, true);
     screen().advance(PresentationController::transitionDuration);
 

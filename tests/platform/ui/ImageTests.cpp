@@ -104,10 +104,11 @@ TEST(Image, FilesKeepTheirOrientationAndEncodeUpright) {
     std::filesystem::create_directories(folder);
     auto jpeg = gfx::ImageCodec::encodeJPEG(*solid(16, 8, 200, 10, 10), 0.9);
     // An EXIF block saying "turned a quarter clockwise" (orientation 6).
-    std::vector<uint8_t> exif = {0xFF, 0xE1, 0, 34, 'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 0x2A, 0, 8, 0, 0, 0,
-                                 1, 0, 0x12, 0x01, 3, 0, 1, 0, 0, 0, 6, 0, 0, 0, 0, 0, 0, 0};
+    std::vector<uint8_t> exif = {0xFF, 0xE1, 0,    34,   'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 0x2A, 0, 8, 0, 0, 0,
+                                 1,    0,    0x12, 0x01, 3,   0,   1,   0,   0, 0, 6,   0,   0,    0, 0, 0, 0, 0};
     jpeg.insert(jpeg.begin() + 2, exif.begin(), exif.end());
-    std::ofstream(folder / "turned.jpg", std::ios::binary).write(reinterpret_cast<const char*>(jpeg.data()), long(jpeg.size()));
+    std::ofstream(folder / "turned.jpg", std::ios::binary)
+        .write(reinterpret_cast<const char*>(jpeg.data()), long(jpeg.size()));
     std::ofstream(folder / "text.jpg") << "not a photo";
 
     auto photo = ui::Image::decodeFile(folder / "turned.jpg");

@@ -95,6 +95,8 @@ scene page: ViewController {
         Storyboard::parse(broken, "Broken.storyboard");
         ADD_FAILURE() << "no error";
     } catch (const StoryboardError& e) {
-        EXPECT_STREQ(e.what(), "Broken.storyboard:4:58: scene \"page\", LayoutConstraint: no view named \"header\" in this scene");
+        EXPECT_STREQ(
+            e.what(),
+            "Broken.storyboard:4:58: scene \"page\", LayoutConstraint: no view named \"header\" in this scene");
     }
 }

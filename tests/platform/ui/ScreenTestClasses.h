@@ -36,10 +36,11 @@ public:
             ui::registerOutlet(c, "titleLabel", &Recorder::titleLabel);
             ui::registerOutlet(c, "swatchesHeight", &Recorder::swatchesHeight);
             ui::registerOutletCollection(c, "swatches", &Recorder::swatches);
-            c.action<Recorder>("tapped:", [](Recorder& r) { ++r.taps; })
-                .action<Recorder>("unwindToMenu:", [](Recorder& r, const std::shared_ptr<ui::Object>& sender) {
-                    r.note("unwindToMenu from " + std::static_pointer_cast<ui::StoryboardSegue>(sender)->source()->title());
-                });
+            c.action<Recorder>("tapped:", [](Recorder& r) {
+                 ++r.taps;
+             }).action<Recorder>("unwindToMenu:", [](Recorder& r, const std::shared_ptr<ui::Object>& sender) {
+                r.note("unwindToMenu from " + std::static_pointer_cast<ui::StoryboardSegue>(sender)->source()->title());
+            });
             return c;
         }();
         return info;

@@ -77,11 +77,11 @@ TEST(TextEditing, ATextViewMovesByLineAndAFieldTellsItsTargets) {
     view->setSelection(3, 3);
     view->becomeFirstResponder();
     const std::pair<KeyCommand, std::pair<size_t, size_t>> moves[] = {
-        {{Key::down}, {12, 12}},      // the same place one line down
-        {{Key::end}, {15, 15}},       // the end of "abcdef"
-        {{Key::down}, {22, 22}},      // below it, after "abcdef" of the last line
+        {{Key::down}, {12, 12}},       // the same place one line down
+        {{Key::end}, {15, 15}},        // the end of "abcdef"
+        {{Key::down}, {22, 22}},       // below it, after "abcdef" of the last line
         {{Key::home, true}, {22, 16}}, // Shift extends to the line's start
-        {{Key::up}, {9, 9}},          // up from the caret
+        {{Key::up}, {9, 9}},           // up from the caret
     };
     for (const auto& [key, selection] : moves) {
         view->performKeyCommand(key);

@@ -23,7 +23,8 @@ public:
     static const ClassInfo& staticClassInfo() {
         static const ClassInfo info = [] {
             ClassInfo c("Probe", &View::staticClassInfo());
-            c.action<Probe>("tapped:", [](Probe& p, const std::shared_ptr<Object>& sender) { p.senders.push_back(sender); });
+            c.action<Probe>("tapped:",
+                            [](Probe& p, const std::shared_ptr<Object>& sender) { p.senders.push_back(sender); });
             return c;
         }();
         return info;
@@ -37,7 +38,8 @@ public:
 // Writes down each hierarchy hook as "name:view" in one shared journal.
 class HookProbe : public View {
 public:
-    HookProbe(std::string name, std::vector<std::string>& journal) : View(gfx::Rect{}), name(std::move(name)), journal(journal) {}
+    HookProbe(std::string name, std::vector<std::string>& journal)
+        : View(gfx::Rect{}), name(std::move(name)), journal(journal) {}
     void willMoveToSuperview(View* superview) override {
         journal.push_back("willMove:" + name + (superview ? "" : "(nil)"));
     }

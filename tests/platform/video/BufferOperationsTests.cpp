@@ -36,5 +36,6 @@ TEST(ConvertPlanarFToBGRX8888, MapsClampsAndInterleaves) {
     EXPECT_EQ(out, (std::vector<uint8_t>{0, 0, 0, 200, 128, 64, 255, 200, 255, 0, 0, 200, 255, 0, 0, 200}));
     float same[4] = {0, 0, 0, 0};
     EXPECT_EQ(convertPlanarFToBGRX8888(b, g, r, 255, d, same, minimum, 0), kvImageInvalidParameter);
-    EXPECT_EQ(convertPlanarFToBGRX8888(b, g, r, 255, {out.data(), 1, 2, 8}, maximum, minimum, 0), kvImageBufferSizeMismatch);
+    EXPECT_EQ(convertPlanarFToBGRX8888(b, g, r, 255, {out.data(), 1, 2, 8}, maximum, minimum, 0),
+              kvImageBufferSizeMismatch);
 }

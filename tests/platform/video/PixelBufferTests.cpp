@@ -72,16 +72,18 @@ TEST(PixelBuffer, CallerMemoryIsReleasedOnceWithTheBuffer) {
     int releases = 0;
     {
         std::shared_ptr<PixelBuffer> buffer;
-        ASSERT_EQ(PixelBuffer::createWithBytes(3, 2, kCVPixelFormatType_32ARGB, memory.data(), 12,
-                                               [&](void* base) { releases += base == memory.data(); }, {}, buffer),
+        ASSERT_EQ(PixelBuffer::createWithBytes(
+                      3, 2, kCVPixelFormatType_32ARGB, memory.data(), 12,
+                      [&](void* base) { releases += base == memory.data(); }, {}, buffer),
                   kCVReturnSuccess);
         EXPECT_EQ(buffer->lockBaseAddress(LockFlags::readOnly), kCVReturnSuccess);
         EXPECT_EQ(buffer->baseAddress(), memory.data());
         buffer->unlockBaseAddress(LockFlags::readOnly);
         std::shared_ptr<PixelBuffer> refused;
-        EXPECT_EQ(PixelBuffer::createWithBytes(3, 2, kCVPixelFormatType_32ARGB, memory.data(), 11, [&](void*) { ++releases; },
-                                               {}, refused),
-                  kCVReturnInvalidArgument) << "rows too short";
+        EXPECT_EQ(PixelBuffer::createWithBytes(
+                      3, 2, kCVPixelFormatType_32ARGB, memory.data(), 11, [&](void*) { ++releases; }, {}, refused),
+                  kCVReturnInvalidArgument)
+            << "rows too short";
     }
     EXPECT_EQ(releases, 1);
 }
@@ -109,7 +111,8 @@ TEST(PixelBufferImage, EachFormatGivesItsBitmapLayout) {
         OSType format;
         gfx::PixelLayout layout;
     };
-    for (Case c : {Case{kCVPixelFormatType_32ARGB, gfx::PixelLayout::xrgb()}, Case{kCVPixelFormatType_32BGRA, gfx::PixelLayout::bgra()},
+    for (Case c : {Case{kCVPixelFormatType_32ARGB, gfx::PixelLayout::xrgb()},
+                   Case{kCVPixelFormatType_32BGRA, gfx::PixelLayout::bgra()},
                    Case{kCVPixelFormatType_OneComponent8, gfx::PixelLayout::gray()},
                    Case{kCVPixelFormatType_420YpCbCr8BiPlanarVideoRange, gfx::PixelLayout::bgrx()}}) {
         std::shared_ptr<PixelBuffer> buffer;
