@@ -8,22 +8,13 @@
 #include "platform/ui/controllers/AlertController.h"
 #include "platform/ui/views/Label.h"
 
+#include "support/ScopedAppearance.h"
+
 #include <algorithm>
 
 namespace {
 
-class AlertAppearanceTest : public testsupport::ScreenTest {
-protected:
-    ~AlertAppearanceTest() override { foundation::DeviceProfile::setCurrent(saved_); }
-    void appear(foundation::Appearance appearance) {
-        auto profile = saved_;
-        profile.appearance = appearance;
-        foundation::DeviceProfile::setCurrent(profile);
-    }
-
-private:
-    foundation::DeviceProfile saved_ = foundation::DeviceProfile::current();
-};
+class AlertAppearanceTest : public testsupport::ScreenTest, protected testsupport::ScopedAppearance {};
 
 // The grey level of a rendered pixel (B, G, R, A; the card is opaque).
 int grey(const gfx::Bitmap& bitmap, int x, int y) {

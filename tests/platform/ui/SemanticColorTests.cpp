@@ -4,22 +4,13 @@
 #include "platform/ui/views/Label.h"
 #include "platform/ui/objects/ValueTraits.h"
 
+#include "support/ScopedAppearance.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-class SemanticColorTest : public ::testing::Test {
-protected:
-    ~SemanticColorTest() override { foundation::DeviceProfile::setCurrent(saved_); }
-    void appear(foundation::Appearance appearance) {
-        auto profile = saved_;
-        profile.appearance = appearance;
-        foundation::DeviceProfile::setCurrent(profile);
-    }
-
-private:
-    foundation::DeviceProfile saved_ = foundation::DeviceProfile::current();
-};
+class SemanticColorTest : public ::testing::Test, protected testsupport::ScopedAppearance {};
 
 // Relative luminance, enough to tell light from dark.
 double brightness(const gfx::Color& c) { return 0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b; }
