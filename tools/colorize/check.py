@@ -94,7 +94,8 @@ def main():
     print(f"ok   core loads and runs: output {list(out.shape)}, range {out.min():.1f}..{out.max():.1f}")
     core_path = os.path.join(args.models, "colorizer_core.onnx")
     props = {p.key: p.value for p in onnx.load(core_path).metadata_props}
-    knobs = {k: float(props[k]) for k in ("temperature", "gate_threshold", "gain", "gate_floor", "cap") if k in props}
+    knobs = {k: float(props[k]) for k in ("temperature", "gate_threshold", "gain", "gate_floor", "cap", "gate_temperature")
+             if k in props}
     for k in ("gate_sharpness", "cap_sharpness"):
         if k in props:
             knobs[k] = int(props[k])

@@ -69,16 +69,19 @@ class ColorizerCore(nn.Module):
     square of `gate_floor` added, so a disagreement among faint tints (chroma below the floor)
     counts little: those tints are muted already. The gate is the soft threshold
     a^k / (a^k + threshold^k), scaled to be 1 for a = 1, then the chroma is scaled by `gain`; a
-    threshold of 0 turns the gate off.
+    threshold of 0 turns the gate off. The gate reads the distribution at `gate_temperature` (by
+    default the decoding's own), so it can see how spread the network's guess really is before
+    annealing sharpens it.
 
     The cap then keeps a confident guess from coming out more vivid than photos are: with
     x = |chroma|^2 / cap^2 the chroma is divided by 1 + x^j (j = `cap_sharpness`), which leaves
     faint tints nearly as they are, peaks below `cap` (at half of it for j = 1) and mutes chroma
-    far beyond it; a cap of 0 turns it off. Only 1x1 convolutions, products, sums and divisions:
-    every runtime that runs the network runs the gate and the cap."""
+    far beyond it; a cap of 0 turns it off. Only 1x1 convolutions, products, sums, divisions and
+    a second softmax for the gate's own temperature: every runtime that runs the network runs the
+    gate and the cap."""
 
     def __init__(self, net, centres, temperature, bin_bias=None, gate_threshold=0.0, gate_sharpness=4, gain=1.0,
-                 gate_floor=1.0, cap=0.0, cap_sharpness=2):
+                 gate_floor=1.0, cap=0.0, cap_sharpness=2, gate_temperature=None):
         super().__init__()
         self.net = net
         if bin_bias is not None:  # folded into the head: a fixed shift of each bin's logit
@@ -94,6 +97,9 @@ class ColorizerCore(nn.Module):
         self.to_rgb = nn.Conv2d(3, 3, 1, bias=False)
         self.to_rgb.weight.data = torch.tensor(YCBCR_TO_RGB, dtype=torch.float32).view(3, 3, 1, 1)
         self.inv_t = 1.0 / temperature
+        # The gate may judge the spread of a less annealed distribution: annealing sharpens every
+        # guess, a wrong one too.
+        self.gate_inv_t = self.inv_t if gate_temperature is None else 1.0 / gate_temperature
         self.gain = gain
         self.gated = gate_threshold > 0
         fixed = [self.luma.weight, self.mean.weight, self.to_rgb.weight]
@@ -144,8 +150,11 @@ class ColorizerCore(nn.Module):
         logits it computed once, to try many knobs quickly)."""
         p = torch.softmax(logits * self.inv_t, dim=1)
         chroma = self.mean(p)
-        if self.gated:
+        if self.gated and self.gate_inv_t == self.inv_t:
             chroma = chroma * self.gate(p, chroma)
+        elif self.gated:
+            q = torch.softmax(logits * self.gate_inv_t, dim=1)
+            chroma = chroma * self.gate(q, self.mean(q))
         if self.capped:
             chroma = self.limited(chroma)
         cbcr = F.interpolate(chroma, scale_factor=4.0, mode="bilinear", align_corners=False)

@@ -6,7 +6,7 @@
 
     tools/colorize/export.py [--checkpoint tools/work/colorize/checkpoint.pt | --from-core CORE.onnx]
                              [--temperature 0.38] [--gate-threshold 0.8 --gate-sharpness 4]
-                             [--gate-floor 10] [--gain 1.2] [--cap 40 --cap-sharpness 2]
+                             [--gate-temperature 1] [--gate-floor 10] [--gain 1.2] [--cap 40 --cap-sharpness 2]
                              [--out resources/models]
                              [--blend-from START.onnx --blend 0.3]
 
@@ -47,20 +47,23 @@ def blended(ck, base_path, share):
 
 
 def decoding(current, temperature=None, gate_threshold=None, gate_sharpness=None, gain=None, gate_floor=None,
-             cap=None, cap_sharpness=None):
+             cap=None, cap_sharpness=None, gate_temperature=None):
     """The knobs that turn bin probabilities into chroma, the given ones over settings.json's."""
     given = {"temperature": temperature, "gate_threshold": gate_threshold,
              "gate_sharpness": gate_sharpness, "gain": gain, "gate_floor": gate_floor,
-             "cap": cap, "cap_sharpness": cap_sharpness}
+             "cap": cap, "cap_sharpness": cap_sharpness, "gate_temperature": gate_temperature}
     defaults = {"gate_threshold": 0.0, "gate_sharpness": 4, "gain": 1.0, "gate_floor": 1.0,
                 "cap": 0.0, "cap_sharpness": 2}
-    return {k: v if v is not None else current.get(k, defaults.get(k)) for k, v in given.items()}
+    knobs = {k: v if v is not None else current.get(k, defaults.get(k)) for k, v in given.items()}
+    if knobs["gate_temperature"] is None:  # the gate reads the decoding's own distribution
+        knobs["gate_temperature"] = knobs["temperature"]
+    return knobs
 
 
 def decoder(net, centres, bias, knobs):
     return common.ColorizerCore(net, centres, knobs["temperature"], bias, knobs["gate_threshold"],
                                 knobs["gate_sharpness"], knobs["gain"], knobs["gate_floor"], knobs["cap"],
-                                knobs["cap_sharpness"]).eval()
+                                knobs["cap_sharpness"], knobs["gate_temperature"]).eval()
 
 
 def core_from_exported(path, knobs):
@@ -161,6 +164,8 @@ def main():
                     help="hue agreement below which the chroma is muted, 0 for no gate (default: settings.json)")
     ap.add_argument("--gate-sharpness", type=int, default=None,
                     help="how sharply the gate turns at its threshold, a power (default: settings.json)")
+    ap.add_argument("--gate-temperature", type=float, default=None,
+                    help="temperature of the distribution the gate reads (default: settings.json, else the decoding's)")
     ap.add_argument("--gate-floor", type=float, default=None,
                     help="chroma below which a disagreement counts little (default: settings.json)")
     ap.add_argument("--gain", type=float, default=None, help="scale of the gated chroma (default: settings.json)")
@@ -179,7 +184,8 @@ def main():
     args = ap.parse_args()
     os.makedirs(args.out, exist_ok=True)
     gate = {"gate_threshold": args.gate_threshold, "gate_sharpness": args.gate_sharpness, "gain": args.gain,
-            "gate_floor": args.gate_floor, "cap": args.cap, "cap_sharpness": args.cap_sharpness}
+            "gate_floor": args.gate_floor, "cap": args.cap, "cap_sharpness": args.cap_sharpness,
+            "gate_temperature": args.gate_temperature}
     if args.from_core:
         core, made = core_from_exported(args.from_core, decoding(common.load_settings(), args.temperature, **gate))
     else:

@@ -8,13 +8,16 @@ brownish grey. With `rebalance_lambda` below 1 every pixel is also weighted agai
 of its colour, so rare saturated colours count more; at 1 the network learns how often each colour
 really goes with what it sees, which keeps it from painting grey walls and skies in the colours of
 flowers. Settings come from settings.json; the command line overrides the time budget, the
-threads and the output folder. Trains on the "train" and "colour" photos of the list.
+threads, the output folder and, with --set, any other setting (the checkpoint records them all).
+Trains on the "train" and "colour" photos of the list.
 
     tools/colorize/train.py [--minutes 45] [--threads 3] [--out tools/work/colorize] [--resume]
+                            [--set 'luma_gamma=[0.7, 2.0]']
 
 Writes <out>/checkpoint.pt every few minutes and at the end; export.py turns it into ONNX.
 """
 import argparse
+import json
 import math
 import os
 import signal
@@ -205,8 +208,12 @@ def main():
     ap.add_argument("--out", default=common.WORK, help="folder for the checkpoint")
     ap.add_argument("--resume", action="store_true", help="go on from <out>/checkpoint.pt")
     ap.add_argument("--init", metavar="ONNX", help="start from an exported colorizer_core of the same width")
+    ap.add_argument("--set", action="append", default=[], metavar="KEY=JSON", help="override one setting")
     args = ap.parse_args()
     s["minutes"], s["threads"] = args.minutes, args.threads
+    for item in args.set:
+        key, _, value = item.partition("=")
+        s[key] = json.loads(value)
 
     torch.set_num_threads(args.threads)
     cv2.setNumThreads(1)

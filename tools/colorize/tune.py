@@ -6,14 +6,19 @@ The network runs once per photo; each setting then only decodes its bin logits a
 of settings takes minutes. Each photo is made grey and colorized as the app does (core at 256 x
 256, its colour scaled up to the photo, the photo's own luminance kept); photos are first shrunk to
 at most --side pixels, which keeps the figures close to the full-size ones. For each setting it
-prints the mean and the worst gain in PSNR over the grey copies, how many photos lose more than 1 dB
-to their grey copies, the colourfulness as a share of
-the originals', and the sky-over-grass figures of the engine's test picture (sky blue minus red
-and minus green, grass green minus red and minus blue).
+prints the mean and the worst gain in PSNR over the grey copies, the mean of the three worst, how
+many photos lose more than 1 dB to their grey copies, the colourfulness as a share of the
+originals', and the sky-over-grass figures of the engine's test picture (sky blue minus red and
+minus green, grass green minus red and minus blue).
+
+The rule the shipped knobs were chosen by: the engine's test picture passes (sky blue at least
+10.5 above red and 5.5 above green, grass at least 0.2 greener than red and than blue), then the
+fewest photos more than 1 dB below grey, then the best mean of the three worst (to 0.1 dB), then
+the most colourful.
 
     tools/colorize/tune.py [--core resources/models/colorizer_core.onnx] [--split valid]
                            [--temperature 0.6,0.45] [--gate-threshold 0,0.8,0.85]
-                           [--gate-sharpness 4] [--gate-floor 1,10] [--gain 1,1.25]
+                           [--gate-sharpness 4] [--gate-temperature 0,1] [--gate-floor 1,10] [--gain 1,1.25]
                            [--cap 0,40] [--cap-sharpness 2] [--side 512]
 """
 import argparse
@@ -89,6 +94,7 @@ def main():
     ap.add_argument("--temperature", type=floats, default=[0.6])
     ap.add_argument("--gate-threshold", type=floats, default=[0.0, 0.8, 0.85, 0.9])
     ap.add_argument("--gate-sharpness", type=floats, default=[4])
+    ap.add_argument("--gate-temperature", type=floats, default=[0.0], help="temperature the gate reads, 0 for the decoding's")
     ap.add_argument("--gate-floor", type=floats, default=[1.0], help="chroma below which disagreement counts little")
     ap.add_argument("--gain", type=floats, default=[1.0, 1.25])
     ap.add_argument("--cap", type=floats, default=[0.0], help="chroma the cap mutes beyond, 0 for none")
@@ -106,11 +112,11 @@ def main():
     photos = [Photo(shrunk(common.read_rgb(p), args.side), net) for p in paths]
     test = Photo(sky_over_grass(), net)
     print(f"{len(photos)} {args.split} photos", flush=True)
-    for t, threshold, sharpness, floor, gain, cap, cap_sharpness in itertools.product(
+    for t, threshold, sharpness, floor, gain, cap, cap_sharpness, gate_t in itertools.product(
             args.temperature, args.gate_threshold, args.gate_sharpness, args.gate_floor, args.gain, args.cap,
-            args.cap_sharpness):
+            args.cap_sharpness, args.gate_temperature):
         core = common.ColorizerCore(net, centres, t, None, threshold, int(sharpness), gain, floor, cap,
-                                    int(cap_sharpness)).eval()
+                                    int(cap_sharpness), gate_t or None).eval()
         rows = []
         for photo in photos:
             out = photo.colorized(core)
@@ -122,9 +128,11 @@ def main():
                 print(f"  {row[0]:+6.2f} dB  colourfulness {row[1]:5.1f} of {row[2]:5.1f}  {path}")
         out = test.colorized(core).astype(np.float64)
         sky, grass = out[:250].mean((0, 1)), out[450:].mean((0, 1))
-        print(f"temperature {t} gate_threshold {threshold} gate_sharpness {int(sharpness)} gate_floor {floor} "
+        print(f"temperature {t} gate_temperature {gate_t or t} gate_threshold {threshold} "
+              f"gate_sharpness {int(sharpness)} gate_floor {floor} "
               f"gain {gain} cap {cap} cap_sharpness {int(cap_sharpness)}: "
               f"gain_db mean {rows[:, 0].mean():+.2f} worst {rows[:, 0].min():+.2f} "
+              f"worst3 {np.sort(rows[:, 0])[:3].mean():+.2f} "
               f"below_-1dB {int((rows[:, 0] < -1).sum())} "
               f"colourfulness {100 * rows[:, 1].mean() / rows[:, 2].mean():.0f}% "
               f"sky {sky[2] - sky[0]:+.1f} {sky[2] - sky[1]:+.1f} grass {grass[1] - grass[0]:+.2f} {grass[1] - grass[2]:+.2f}",
