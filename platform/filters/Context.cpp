@@ -115,8 +115,8 @@ void writeRow(const float* __restrict in, std::uint8_t* __restrict out, int widt
 
 } // namespace
 
-std::exception_ptr Context::renderTiles(const Node& node, const Region& region,
-                                        const std::function<void(const Region&, const Tile&)>& sink) const {
+bool Context::renderTiles(const Node& node, const Region& region,
+                          const std::function<void(const Region&, const Tile&)>& sink) const {
     const int tileWidth = std::max(options_.tileWidth, 1), tileHeight = std::max(options_.tileHeight, 1);
     const int columns = (region.width + tileWidth - 1) / tileWidth;
     const int rows = (region.height + tileHeight - 1) / tileHeight;
@@ -126,7 +126,6 @@ std::exception_ptr Context::renderTiles(const Node& node, const Region& region,
     const int threads = cores.cores();
 
     std::atomic<bool> failed{false};
-    std::exception_ptr firstFailure; // written once, by the tile that set `failed`
     pool.parallelFor(columns * rows, threads, [&](int t) {
         if (failed)
             return;
@@ -140,11 +139,10 @@ std::exception_ptr Context::renderTiles(const Node& node, const Region& region,
             node.render(tile, pixels, scratch);
             sink(tile, pixels);
         } catch (...) {
-            if (!failed.exchange(true))
-                firstFailure = std::current_exception();
+            failed = true;
         }
     });
-    return firstFailure;
+    return !failed;
 }
 
 std::optional<Pixels> Context::renderPixels(const Image& image, const gfx::Rect& rect) const {
@@ -153,12 +151,12 @@ std::optional<Pixels> Context::renderPixels(const Image& image, const gfx::Rect&
         return std::nullopt;
     Pixels pixels(region.width, region.height);
     Tile all = pixels.tile();
-    const std::exception_ptr failure = renderTiles(*image.node(), region, [&](const Region& tile, const Tile& source) {
+    const bool rendered = renderTiles(*image.node(), region, [&](const Region& tile, const Tile& source) {
         Tile target = all.sub(tile.x - region.x, tile.y - region.y, tile.width, tile.height);
         for (int y = 0; y < tile.height; ++y)
             std::copy_n(source.row(y), 4 * tile.width, target.row(y));
     });
-    if (failure)
+    if (!rendered)
         return std::nullopt;
     return pixels;
 }
@@ -172,13 +170,13 @@ std::shared_ptr<const gfx::Bitmap> Context::createBitmap(const Image& image, con
     std::shared_ptr<std::uint8_t> storage = allocatePixels(bytesPerRow * region.height);
     if (!storage)
         return nullptr;
-    const std::exception_ptr failure = renderTiles(*image.node(), region, [&](const Region& tile, const Tile& source) {
+    const bool rendered = renderTiles(*image.node(), region, [&](const Region& tile, const Tile& source) {
         for (int y = 0; y < tile.height; ++y) {
             std::uint8_t* row = storage.get() + (tile.y - region.y + y) * bytesPerRow + 4 * (tile.x - region.x);
             writeRow(source.row(y), row, tile.width);
         }
     });
-    if (failure)
+    if (!rendered)
         return nullptr;
     return gfx::Bitmap::wrap(region.width, region.height, gfx::PixelLayout::rgba(), std::move(storage), bytesPerRow);
 }

@@ -8,7 +8,6 @@
 #include "platform/graphics/Geometry.h"
 
 #include <cstdint>
-#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -38,11 +37,9 @@ public:
 
 private:
     // Renders `region` tile by tile, handing each finished tile to `sink` (from several threads
-    // at once). What the first failing tile threw (no memory), or null when every tile was done;
-    // the tiles not yet started when one fails are skipped.
-    [[nodiscard]] std::exception_ptr renderTiles(
-        const Node& node, const Region& region,
-        const std::function<void(const Region& tile, const Tile& pixels)>& sink) const;
+    // at once). False when a tile failed (no memory); the tiles not yet started then are skipped.
+    [[nodiscard]] bool renderTiles(const Node& node, const Region& region,
+                                   const std::function<void(const Region& tile, const Tile& pixels)>& sink) const;
 
     Options options_;
 };
