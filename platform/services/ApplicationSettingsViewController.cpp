@@ -1,6 +1,5 @@
 #include "platform/services/ApplicationSettingsViewController.h"
 
-#include "platform/foundation/DeviceProfile.h"
 #include "platform/foundation/Localization.h"
 #include "platform/services/BundleInfo.h"
 #include "platform/services/PresentingScreen.h"
@@ -25,8 +24,6 @@ std::weak_ptr<ApplicationSettingsViewController> current;
 constexpr double headerHeight = 56;
 constexpr double margin = 16;
 
-bool dark() { return foundation::DeviceProfile::current().appearance == foundation::Appearance::dark; }
-
 // The choices for photo access, in the order they are offered.
 struct PhotoChoice {
     photos::AuthorizationStatus status;
@@ -47,8 +44,8 @@ std::string photoAccessText(photos::AuthorizationStatus status) {
             return foundation::localized(choice.title);
     return {};
 }
-gfx::Color groupedBackground() { return dark() ? gfx::Color::black() : gfx::Color::rgb(242, 242, 247); }
-gfx::Color rowBackground() { return dark() ? gfx::Color::rgb(28, 28, 30) : gfx::Color::white(); }
+gfx::Color groupedBackground() { return gfx::Color::byAppearance(gfx::Color::rgb(242, 242, 247), gfx::Color::black()); }
+gfx::Color rowBackground() { return gfx::Color::byAppearance(gfx::Color::white(), gfx::Color::rgb(28, 28, 30)); }
 gfx::Color secondaryText() { return gfx::Color::secondaryLabel(); }
 
 } // namespace

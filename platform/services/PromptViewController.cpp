@@ -1,14 +1,10 @@
 #include "platform/services/PromptViewController.h"
 
-#include "platform/foundation/DeviceProfile.h"
-
 #include <algorithm>
 
 namespace services {
 
 namespace {
-
-bool dark() { return foundation::DeviceProfile::current().appearance == foundation::Appearance::dark; }
 
 constexpr double padding = 20;
 constexpr double systemButtonHeight = 44;
@@ -18,7 +14,7 @@ constexpr double formButtonGap = 10;
 } // namespace
 
 gfx::Color PromptViewController::cardColor() {
-    return dark() ? gfx::Color::rgb(44, 44, 46) : gfx::Color::rgb(242, 242, 247);
+    return gfx::Color::byAppearance(gfx::Color::rgb(242, 242, 247), gfx::Color::rgb(44, 44, 46));
 }
 gfx::Color PromptViewController::textColor() { return gfx::Color::label(); }
 
