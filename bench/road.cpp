@@ -1,8 +1,8 @@
 // The enhancement screens on a photo-sized result (4000 x 3000):
 //   AdjustSliderChange  one slider change on the adjust screen: the filters, the render into a
 //                       bitmap, the preview image view, and one frame of the window (goal < 50 ms);
-//                       the counter all_threads_cpu_ms is the processor time of all threads
-//                       per change, which a busy machine does not inflate as it does the time
+//                       the CPU column is the processor time of all threads per change, which
+//                       a busy machine does not inflate as it does the time
 //   ResultLayoutPass    one layout pass of the result screen, which builds the comparison view
 //                       afresh for the before/after pair (goal < 20 ms)
 #include "bench/SyntheticPhoto.h"
@@ -14,8 +14,6 @@
 #include "screens/VLResultViewController.h"
 
 #include <benchmark/benchmark.h>
-
-#include <ctime>
 
 namespace {
 
@@ -38,7 +36,6 @@ void AdjustSliderChange(benchmark::State& state) {
     auto adjust = sceneOnScreen<velmira::VLAdjustViewController>("adjust", window, [&](auto& a) { a.image = photo; });
     render::LayerRenderer::render(*window->layer(), 2, 0);
     float value = 1.0f;
-    const std::clock_t start = std::clock();
     for (auto _ : state) {
         value = value > 1.3f ? 0.8f : value + 0.05f;
         adjust->contrastSlider->setValue(value);
@@ -46,10 +43,8 @@ void AdjustSliderChange(benchmark::State& state) {
         auto frame = render::LayerRenderer::render(*window->layer(), 2, 0, gfx::Color::black());
         benchmark::DoNotOptimize(frame);
     }
-    state.counters["all_threads_cpu_ms"] = 1e3 * double(std::clock() - start) / CLOCKS_PER_SEC
-                                         / double(state.iterations());
 }
-BENCHMARK(AdjustSliderChange)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(AdjustSliderChange)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 void ResultLayoutPass(benchmark::State& state) {
     auto before = bench::syntheticPhoto(4000, 3000);

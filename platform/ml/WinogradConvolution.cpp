@@ -14,7 +14,7 @@ namespace ml {
 
 namespace {
 
-constexpr int64_t lanes = 8; // channels per vector, the layout's block
+constexpr int64_t lanes = 8; // channels per 256-bit vector; the channels come in whole blocks of it
 // 2 x 2 output tiles that a task transforms and multiplies together: its transformed inputs and
 // products (16 x tiles x channels each) stay in the core's second-level cache, and the matrix
 // products go in rows of six.

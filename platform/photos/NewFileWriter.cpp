@@ -27,13 +27,13 @@ int writeAll(int fd, const char* data, size_t size) {
     return 0;
 }
 
-// Gives TEMPORARY the name TARGET unless TARGET exists: an atomic rename that refuses to replace,
-// or, where the file system has no such rename, a hard link (which refuses the same way).
 // A temporary file written this long ago and held by no writer was left by a killed one. The
 // time covers the moments a live writer does not hold its file: between creating and locking it,
 // and between closing and renaming it.
 constexpr std::time_t staleAfterSeconds = 60;
 
+// Gives TEMPORARY the name TARGET unless TARGET exists: an atomic rename that refuses to replace,
+// or, where the file system has no such rename, a hard link (which refuses the same way).
 int linkExclusively(const std::string& temporary, const std::string& target) {
     if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
         return 0;
