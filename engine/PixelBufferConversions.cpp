@@ -146,6 +146,8 @@ BufferResult tryCreatePixelBufferWithBytes(int width, int height, video::OSType 
     return buffer;
 }
 
+} // namespace
+
 EngineResult<Done> tryResizePixelBuffer(PixelBuffer& source, PixelBuffer& destination, int cropX, int cropY,
                                         int cropWidth, int cropHeight, int scaleWidth, int scaleHeight) {
     video::PixelBufferLock sourceLock(source, LockFlags::readOnly);
@@ -178,8 +180,6 @@ EngineResult<Done> tryResizePixelBuffer(PixelBuffer& source, PixelBuffer& destin
     return Done{};
 }
 
-} // namespace
-
 std::shared_ptr<PixelBuffer> createPixelBuffer(int width, int height, video::OSType pixelFormat) {
     return orNothing(tryCreatePixelBuffer(width, height, pixelFormat));
 }
@@ -201,14 +201,27 @@ void resizePixelBuffer(PixelBuffer& source, PixelBuffer& destination, int width,
     resizePixelBuffer(source, destination, 0, 0, source.width(), source.height(), width, height);
 }
 
+namespace {
+
+BufferResult tryResizeIntoNewBuffer(PixelBuffer& source, int cropX, int cropY, int cropWidth, int cropHeight,
+                                    int scaleWidth, int scaleHeight) {
+    auto destination = tryCreatePixelBuffer(scaleWidth, scaleHeight, source.pixelFormatType());
+    if (!destination.ok())
+        return destination;
+    PixelBuffer::propagateAttachments(source, *destination.value());
+    // A buffer whose pixels the scaling never wrote is no result.
+    auto resized = tryResizePixelBuffer(source, *destination.value(), cropX, cropY, cropWidth, cropHeight, scaleWidth,
+                                        scaleHeight);
+    if (!resized.ok())
+        return resized.error();
+    return destination;
+}
+
+} // namespace
+
 std::shared_ptr<PixelBuffer> resizePixelBuffer(PixelBuffer& source, int cropX, int cropY, int cropWidth, int cropHeight,
                                                int scaleWidth, int scaleHeight) {
-    auto destination = createPixelBuffer(scaleWidth, scaleHeight, source.pixelFormatType());
-    if (!destination)
-        return nullptr;
-    PixelBuffer::propagateAttachments(source, *destination);
-    resizePixelBuffer(source, *destination, cropX, cropY, cropWidth, cropHeight, scaleWidth, scaleHeight);
-    return destination;
+    return orNothing(tryResizeIntoNewBuffer(source, cropX, cropY, cropWidth, cropHeight, scaleWidth, scaleHeight));
 }
 
 std::shared_ptr<PixelBuffer> resizePixelBuffer(PixelBuffer& source, int width, int height) {

@@ -39,15 +39,6 @@ std::shared_ptr<const gfx::Bitmap> markedOpaque(const std::shared_ptr<const gfx:
                              bitmap->bytesPerRow());
 }
 
-// Scales the whole of SOURCE into a new WIDTH x HEIGHT buffer of its format carrying its
-// attachments. The resize prints its own problems; the buffer comes back as the resize left it.
-std::shared_ptr<video::PixelBuffer> resized(video::PixelBuffer& source, int width, int height, ColorizerError error) {
-    auto destination = required(createPixelBuffer(width, height, source.pixelFormatType()), error);
-    video::PixelBuffer::propagateAttachments(source, *destination);
-    resizePixelBuffer(source, *destination, 0, 0, source.width(), source.height(), width, height);
-    return destination;
-}
-
 // The model's [1, 3, h, w] RGB output as an image at scale 1.
 std::shared_ptr<ui::Image> imageOfOutput(const std::optional<ml::FeatureValue>& value, ColorizerError error) {
     const auto& array = required(value ? value->multiArrayValue() : nullptr, error);
@@ -145,6 +136,15 @@ std::shared_ptr<ui::Image> mergeTiles(const TileGrid& grid, double width, double
 }
 
 std::shared_ptr<ui::Image> redrawnRGBA(const ui::Image& image) { return orNothing(tryRedrawnRGBA(image)); }
+
+std::shared_ptr<video::PixelBuffer> VLImageColorizer::resized(video::PixelBuffer& source, int width, int height,
+                                                              ColorizerError error) {
+    auto destination = required(createPixelBuffer(width, height, source.pixelFormatType()), error);
+    video::PixelBuffer::propagateAttachments(source, *destination);
+    // A failed scaling leaves pixels that were never written: the model must not see them.
+    required(tryResizePixelBuffer(source, *destination, 0, 0, source.width(), source.height(), width, height), error);
+    return destination;
+}
 
 void VLImageColorizer::colorizeImage(std::shared_ptr<const ui::Image> image,
                                      ProcessorCompletion<ui::Image> completion) {

@@ -76,6 +76,11 @@ public:
     // postprocessFailure.
     [[nodiscard]] std::shared_ptr<ui::Image> colorizeTiles(const TileGrid& sourceTiles, const TileGrid& colourTiles,
                                                            double width, double height);
+    // How both preprocessing steps scale a buffer: the whole SOURCE into a new WIDTH x HEIGHT
+    // buffer of its format, carrying its attachments; a StepError of ERROR when no such buffer
+    // can be made or the scaling fails (the scaling's console line printed).
+    [[nodiscard]] static std::shared_ptr<video::PixelBuffer> resized(video::PixelBuffer& source, int width, int height,
+                                                                     ColorizerError error);
 };
 
 } // namespace velmira

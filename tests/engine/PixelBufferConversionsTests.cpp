@@ -262,7 +262,7 @@ TEST(ResizePixelBuffer, RegionsOutsideTheBuffersAreRefusedAsScalingErrors) {
     EXPECT_FALSE(source->isLocked());
 }
 
-TEST(ResizePixelBuffer, IntoANewBufferCarriesPropagatingAttachments) {
+TEST(ResizePixelBuffer, IntoANewBufferCarriesPropagatingAttachmentsAndFailsWhole) {
     auto source = createPixelBuffer(8, 6, video::kCVPixelFormatType_32BGRA);
     fill(*source, [](int, int) { return std::array<uint8_t, 4>{10, 20, 30, 255}; });
     source->setAttachment("ColorPrimaries", "ITU_R_709_2", video::AttachmentMode::shouldPropagate);
@@ -278,6 +278,15 @@ TEST(ResizePixelBuffer, IntoANewBufferCarriesPropagatingAttachments) {
     auto cropped = resizePixelBuffer(*source, 2, 2, 4, 4, 2, 2);
     ASSERT_TRUE(cropped);
     EXPECT_EQ(cropped->height(), 2);
+
+    // A scaling that fails gives no buffer of unwritten pixels, only its line.
+    foundation::Console::Capture console;
+    EXPECT_FALSE(resizePixelBuffer(*source, 6, 0, 4, 4, 2, 2)); // crop past the right edge
+    ASSERT_EQ(source->lockBaseAddress(LockFlags::none), video::kCVReturnSuccess);
+    EXPECT_FALSE(resizePixelBuffer(*source, 4, 3));
+    source->unlockBaseAddress(LockFlags::none);
+    EXPECT_EQ(console.lines(),
+              (std::vector<std::string>{"Error: -21766", "Error: could not lock source pixel buffer"}));
 }
 
 TEST(DeepCopy, SamePixelsWithPropagatingAttachmentsUnderTheGivenAttributes) {

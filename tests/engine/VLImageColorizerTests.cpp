@@ -4,6 +4,8 @@
 // the result's size and scale, and a grey sky over grass coming back bluish above and greenish
 // below.
 #include "engine/VLImageColorizer.h"
+#include "engine/PixelBufferConversions.h"
+#include "engine/StepError.h"
 #include "engine/colorizer_core.h"
 #include "engine/colorizer_tail.h"
 
@@ -349,6 +351,30 @@ TEST_F(VLImageColorizerTest, AFailingTailOnAnyTileFailsTheRunWithPostprocessFail
             ASSERT_TRUE(run(photo(1000, 500, positionColour)).isSuccess()) << "whole tiles go through";
         }
     }
+}
+
+// A scaling that fails must stop the run: going on would hand the model a buffer whose pixels
+// were never written, and the photo would come back wrong with no error.
+TEST(ColorizerResize, AFailedScalingFailsWithTheStepsErrorInsteadOfGivingUnwrittenPixels) {
+    const auto source = createPixelBuffer(64, 48, video::kCVPixelFormatType_32ARGB);
+    ASSERT_TRUE(source);
+    for (const auto error : {ColorizerError::preprocessFailure, ColorizerError::postprocessFailure}) {
+        // Someone is writing the source, so it cannot be read.
+        ASSERT_EQ(source->lockBaseAddress(video::LockFlags::none), video::kCVReturnSuccess);
+        foundation::Console::Capture console;
+        try {
+            (void)VLImageColorizer::resized(*source, 256, 256, error);
+            ADD_FAILURE() << "the scaling failed, yet a buffer came back";
+        } catch (const StepError& failure) {
+            EXPECT_EQ(failure.code(), make_error_code(error));
+        }
+        EXPECT_EQ(console.text(), "Error: could not lock source pixel buffer");
+        source->unlockBaseAddress(video::LockFlags::none);
+    }
+    const auto scaled = VLImageColorizer::resized(*source, 256, 256, ColorizerError::preprocessFailure);
+    ASSERT_TRUE(scaled);
+    EXPECT_EQ(scaled->width(), 256);
+    EXPECT_FALSE(source->isLocked());
 }
 
 TEST_F(VLImageColorizerTest, TheResultHasTheInputsPointSizeAtScaleOne) {
