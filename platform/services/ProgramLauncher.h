@@ -18,7 +18,8 @@ struct LaunchResult {
     // Whether the program took the hand-off: it exited with status 0, or it is still running
     // after the grace period (a mail client that stays open).
     bool handedOff = false;
-    // Why not, for a person: "xdg-email could not be started: ..." or "... exited with status 3".
+    // Why not, for a person: "xdg-email could not be started: ..." or "... exited with status 3",
+    // followed by ": " and the program's last line of error output when it wrote one.
     std::string problem;
 };
 
@@ -40,7 +41,8 @@ public:
 };
 
 // Starts programs with posix_spawn. A program that is still running after gracePeriod seconds
-// counts as having taken the hand-off; it is reaped in the background when it ends.
+// counts as having taken the hand-off; it is reaped in the background when it ends. Its error
+// output never reaches the console: only its last line, in the problem of a failed hand-off.
 class DesktopLauncher final : public ProgramLauncher {
 public:
     static constexpr double gracePeriod = 5;
