@@ -4,7 +4,6 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/render/LayerRenderer.h"
 #include "platform/render/ScreenResize.h"
-#include "platform/ui/layers/AnimationScheduler.h"
 #include "platform/ui/application/Application.h"
 #include "platform/ui/application/Device.h"
 #include "platform/ui/text/Pasteboard.h"
@@ -172,9 +171,13 @@ bool WindowHost::runOnce(double maxWaitSeconds) {
     return !closed_;
 }
 
+// While a shown layer of the key window has an animation running, one that repeats for ever
+// too, frames follow the display's rate; one more is drawn just after the last ends, to show where
+// it stopped.
 bool WindowHost::isAnimating() const {
-    auto end = ui::AnimationScheduler::shared().nextEnd();
-    return end && *end > foundation::Clock::now() - refreshInterval;
+    auto window = ui::Application::shared().keyWindow();
+    return window && !window->isHidden()
+        && ui::Layer::treeHasRunningAnimation(*window->layer(), foundation::Clock::now() - refreshInterval);
 }
 
 // Until the next refresh while animating, else until the next timer (or for ever); never longer

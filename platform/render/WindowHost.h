@@ -8,7 +8,8 @@
 // events. While nothing happens the host sleeps in the desktop's event wait, until the next
 // timer is due or another thread posts to the main queue (the run loop wakes it), so an idle
 // application uses no processor time. A frame is drawn only after something happened (input,
-// work run, a resize, an expose) or while an animation runs, at most once per display refresh.
+// work run, a resize, an expose) or while a shown layer has an animation running (one that
+// repeats for ever, like an activity indicator's turn, included), at most once per display refresh.
 //
 // Input: the mouse, wheel and trackpad become touches and gestures (PointerInput); typed text,
 // Backspace and the editing keys and shortcuts go to the first responder (see ui::Responder);

@@ -277,6 +277,22 @@ bool Layer::blocksUserInteraction(double time) const {
     return false;
 }
 
+bool Layer::hasRunningAnimation(double time) const {
+    return std::any_of(animations_.begin(), animations_.end(), [&](auto& e) {
+        const Animation& a = *e.animation;
+        return time < a.beginTime + a.activeDuration(a.simpleDuration(0));
+    });
+}
+
+bool Layer::treeHasRunningAnimation(const Layer& root, double time) {
+    if (root.hidden_)
+        return false;
+    if (root.hasRunningAnimation(time) || (root.mask_ && treeHasRunningAnimation(*root.mask_, time)))
+        return true;
+    return std::any_of(root.sublayers_.begin(), root.sublayers_.end(),
+                       [&](auto& layer) { return treeHasRunningAnimation(*layer, time); });
+}
+
 LayerState Layer::presentation(double time) const {
     LayerState state = state_;
     for (auto& e : animations_) {

@@ -148,6 +148,12 @@ public:
     void removeAllAnimations();
     // Whether an animation made without allowing user interaction is running at the time.
     bool blocksUserInteraction(double time) const;
+    // Whether an animation of this layer has not ended by the time: one still to begin has not,
+    // one that repeats for ever never does.
+    bool hasRunningAnimation(double time) const;
+    // Whether a shown layer of the tree (neither hidden nor inside a hidden one; masks count)
+    // has a running animation at the time: what is on screen still moves.
+    static bool treeHasRunningAnimation(const Layer& root, double time);
 
     // The model values, and the values shown at a moment of the media clock.
     const LayerState& model() const { return state_; }
