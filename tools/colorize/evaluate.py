@@ -73,6 +73,18 @@ def colourfulness(rgb):
     return float(np.sqrt(rg.std() ** 2 + yb.std() ** 2) + 0.3 * np.sqrt(rg.mean() ** 2 + yb.mean() ** 2))
 
 
+def vivid_and_wrong(result, original):
+    """The share of pixels that come out vivid in a colour the photo does not have: the result's
+    chroma |(Cb, Cr)| (BT.601, 0..255) above 18 while the original's is below 9 or its hue lies
+    more than 75 degrees away. A person sees these as wrong colour; a faint tint is not counted."""
+    r = common.rgb_to_ycbcr(result)[..., 1:]
+    o = common.rgb_to_ycbcr(original)[..., 1:]
+    r_chroma, o_chroma = np.hypot(r[..., 0], r[..., 1]), np.hypot(o[..., 0], o[..., 1])
+    cosine = (r * o).sum(-1) / np.maximum(r_chroma * o_chroma, 1e-9)
+    wrong_hue = cosine < np.cos(np.radians(75))
+    return float(((r_chroma > 18) & ((o_chroma < 9) | wrong_hue)).mean())
+
+
 def sheet_name(path):
     """A file name for the side-by-side sheet of a photo."""
     name = os.path.splitext(os.path.basename(path))[0]
