@@ -4,6 +4,7 @@
 #include "engine/MultiArrayImage.h"
 #include "engine/MultiArrayShapes.h"
 #include "engine/PixelBufferConversions.h"
+#include "engine/SaveableSize.h"
 #include "engine/StepError.h"
 #include "engine/colorizer_core.h"
 #include "engine/colorizer_tail.h"
@@ -177,6 +178,11 @@ std::shared_ptr<ui::Image> VLImageColorizer::colorize(const ui::Image& image) {
 
 VLImageColorizer::Preprocessed VLImageColorizer::preprocessForColorizing(const ui::Image& image) {
     constexpr auto error = ColorizerError::preprocessFailure;
+    // The result has the photo's truncated size in points as its pixels: one that could not be
+    // saved is refused before any work.
+    const gfx::Size size = image.size();
+    if (!isSaveableSize({std::floor(size.width), std::floor(size.height)}))
+        throw StepError(error);
     return runStep(error, [&] {
         const auto redrawn = required(redrawnRGBA(image), error);
         auto grid = required(tiles(*redrawn, tileSide, tileSide), error);

@@ -67,7 +67,8 @@ public:
         TileGrid sourceTiles;                            // of the RGBA-redrawn photo
         std::shared_ptr<video::PixelBuffer> smallBuffer; // the whole photo squeezed into 256 x 256
     };
-    // preprocessFailure.
+    // preprocessFailure, at once for a photo whose result could not be saved
+    // (engine/SaveableSize.h).
     Preprocessed preprocessForColorizing(const ui::Image& image);
     // The core's [1, 3, h, w] RGB output scaled to WIDTH x HEIGHT and cut into tiles;
     // preprocessFailure.

@@ -2,10 +2,12 @@
 
 #include "engine/EngineError.h"
 #include "engine/ImageFilterHelpers.h"
+#include "engine/SaveableSize.h"
 
 #include "platform/filters/Context.h"
 #include "platform/filters/Filter.h"
 #include "platform/filters/Keys.h"
+#include "platform/foundation/EnumErrorCategory.h"
 #include "platform/graphics/ImageOrientation.h"
 
 namespace velmira {
@@ -46,11 +48,20 @@ EngineResult<std::shared_ptr<const filters::Image>> tryGaussianBlur(const std::s
 
 } // namespace
 
+std::error_code make_error_code(LowQualityError error) {
+    static const foundation::EnumErrorCategory<LowQualityError> category(
+        "LowQualityError", {{LowQualityError::preprocessFailure, "preprocessFailure"}});
+    return category.code(error);
+}
+
 void VLImageLowQuality::degradeImage(std::shared_ptr<const ui::Image> image,
                                      ProcessorCompletion<ui::Image> completion) {
     runOnProcessingQueue<ui::Image>(
         shared_from_this(),
         [self = this, image = std::move(image)] {
+            // The result has the photo's upright pixel size.
+            if (image && !isSaveableSize({image->size().width * image->scale(), image->size().height * image->scale()}))
+                return ProcessorResult<ui::Image>::failure(LowQualityError::preprocessFailure);
             std::shared_ptr<ui::Image> result;
             try {
                 result = self->degrade(image);

@@ -2,8 +2,10 @@
 // The lower-resolution processor: lays a dim, blue-leaning random noise over the photo in soft
 // light and blurs the whole, so the result looks like a poor capture of the same scene at the
 // same pixel size. The chain is built lazily on the filter graph and rendered once. A run follows
-// the processor contract (engine/ProcessingQueue.h) and always completes with an image: every
-// step that fails falls back to an image (see degrade()).
+// the processor contract (engine/ProcessingQueue.h) and completes with an image: every step that
+// fails falls back to an image (see degrade()). Only a photo whose result could not be saved
+// (engine/SaveableSize.h) fails, at once, with LowQualityError::preprocessFailure: the photo
+// itself, the fallback, could not be saved either.
 #include "engine/ProcessingQueue.h"
 
 #include "platform/filters/Image.h"
@@ -11,7 +13,16 @@
 #include "platform/ui/views/Image.h"
 
 #include <memory>
+#include <system_error>
 
+namespace velmira {
+
+enum class LowQualityError : int { preprocessFailure = 0 };
+// Category "LowQualityError"; a code's message is the case name ("preprocessFailure").
+[[nodiscard]] std::error_code make_error_code(LowQualityError error);
+} // namespace velmira
+template <>
+struct std::is_error_code_enum<velmira::LowQualityError> : std::true_type {};
 namespace velmira {
 
 class VLImageLowQuality : public std::enable_shared_from_this<VLImageLowQuality> {
@@ -26,7 +37,8 @@ public:
     static constexpr double kBlurRadius = 2.1;
 
     // The entry. Call on the main thread on an object made with std::make_shared, one per run.
-    // The completion gets a success: the degraded image, or the photo itself when a step failed.
+    // The completion gets a success: the degraded image, or the photo itself when a step failed;
+    // or, for a photo whose result could not be saved, LowQualityError::preprocessFailure.
     void degradeImage(std::shared_ptr<const ui::Image> image, ProcessorCompletion<ui::Image> completion);
 
     // The synchronous chain: noise, blur, one render; an image at scale 1, upright, of the photo's

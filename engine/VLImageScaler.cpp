@@ -1,6 +1,7 @@
 #include "engine/VLImageScaler.h"
 
 #include "engine/PixelBufferConversions.h"
+#include "engine/SaveableSize.h"
 #include "engine/StepError.h"
 #include "engine/sr_heavy.h"
 #include "engine/sr_light.h"
@@ -89,6 +90,10 @@ ProcessorResult<ui::Image> VLImageScaler::scale(const ui::Image& image, ScalerOp
 
 std::shared_ptr<video::PixelBuffer> VLImageScaler::preprocessForScaling(const ui::Image& image) {
     constexpr auto error = ImageScalerError::preprocessFailure;
+    // The result has the photo's size in points as its pixels: one that could not be saved is
+    // refused before the model runs.
+    if (!isSaveableSize(image.size()))
+        throw StepError(error);
     return runStep(error, [&] { // no memory for the square, for instance
         const auto square = required(redrawn(image, scalerInputSize()), error);
         return required(pixelBuffer(*square), error);

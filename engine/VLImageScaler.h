@@ -43,7 +43,8 @@ public:
     [[nodiscard]] ProcessorResult<ui::Image> scale(const ui::Image& image, ScalerOption option);
 
     // The steps of the body; each throws a StepError of one ImageScalerError.
-    // The image stretched to a 512 x 512 32ARGB buffer.
+    // The image stretched to a 512 x 512 32ARGB buffer. A photo whose result could not be saved
+    // (engine/SaveableSize.h) fails here, before any work.
     [[nodiscard]] std::shared_ptr<video::PixelBuffer> preprocessForScaling(const ui::Image& image);
     // The model's output buffer (sr_heavy for high, sr_light for low), loaded for this call only.
     [[nodiscard]] std::shared_ptr<video::PixelBuffer> predictSuperResolution(std::shared_ptr<video::PixelBuffer> buffer,

@@ -57,6 +57,10 @@ public:
     static DecodedImage decodeFileReduced(const std::filesystem::path& path, int minimumSide,
                                           int64_t maxPixels = defaultMaxPixels);
 
+    // The longest side a JPEG can hold (the format's own limit): encodeJPEG() gives nothing for
+    // a longer one.
+    static constexpr int maxJPEGSide = 65500;
+
     // Nothing when encoding fails. JPEG quality is 0..1; JPEG drops alpha.
     static std::vector<uint8_t> encodeJPEG(const Bitmap& bitmap, double quality);
     static std::vector<uint8_t> encodePNG(const Bitmap& bitmap);
