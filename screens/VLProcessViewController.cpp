@@ -59,6 +59,9 @@ void VLProcessViewController::viewDidAppear(bool animated) {
 void VLProcessViewController::viewDidLayoutSubviews() {
     ViewController::viewDidLayoutSubviews();
     adsViewDidLayoutSubviews();
+    // The quality tip follows the bar when the window changes size.
+    if (auto tip = adjustTip.lock())
+        tip->pointAt(adjustTipAnchor());
 }
 
 void VLProcessViewController::adsViewDidAppear() { adsViewDidLayoutSubviews(); }
@@ -76,8 +79,7 @@ void VLProcessViewController::showAdjustTipIfNeeded() {
         return;
     if (controlBarHeightConstraint->constant() == 0)
         return;
-    gfx::Rect bar = controlBar->frame();
-    auto anchor = ui::View::make({bar.midX(), bar.minY() + 15, 0, 0});
+    auto anchor = ui::View::make(adjustTipAnchor());
     anchor->setBackgroundColor(gfx::Color::clear());
     view()->addSubview(anchor);
 
@@ -96,7 +98,13 @@ void VLProcessViewController::showAdjustTipIfNeeded() {
             std::static_pointer_cast<VLProcessViewController>(shared_from_this())));
     tip->show(true, anchor, view());
     anchor->removeFromSuperview();
+    adjustTip = tip;
     defaults.setBool("WatchedAdjustTip", true);
+}
+
+gfx::Rect VLProcessViewController::adjustTipAnchor() const {
+    gfx::Rect bar = controlBar->frame();
+    return {bar.midX(), bar.minY() + 15, 0, 0};
 }
 
 void VLProcessViewController::presentCropView(const std::shared_ptr<ui::Object>&) { showCropper(); }

@@ -51,6 +51,8 @@ public:
     std::optional<components::CropState> _cropperState;
     std::shared_ptr<ui::Image> _croppedImage;
     std::shared_ptr<ui::Image> _improvedImage;
+    // The quality tip while it is shown (it leaves its superview when dismissed).
+    std::weak_ptr<components::TooltipView> adjustTip;
 
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
@@ -68,6 +70,8 @@ public:
     void setBusy(bool busy);
     void handleProcessResult(const ProcessorResult<ui::Image>& result);
     void showAdjustTipIfNeeded();
+    // Where the quality tip points: the middle of the bar, just inside its top (view coordinates).
+    gfx::Rect adjustTipAnchor() const;
     void applyConfirmedCrop(components::CropViewController& cropper, std::optional<components::CropState> state);
 
     // CropViewControllerDelegate: a confirmed crop; a cancel changes nothing.

@@ -92,8 +92,7 @@ void TooltipView::show(bool animated, const std::shared_ptr<ui::View>& anchor,
         return;
     gfx::Rect anchorFrame = anchor ? anchor->convert(anchor->bounds(), superview.get()) : superview->bounds();
     superview->addSubview(std::static_pointer_cast<View>(shared_from_this()));
-    place(anchorFrame,
-          superview->bounds().insetBy(preferences_.positioning.bubbleInset, preferences_.positioning.bubbleInset));
+    pointAt(anchorFrame);
     if (!animated)
         return;
     const auto& animating = preferences_.animating;
@@ -105,11 +104,20 @@ void TooltipView::show(bool animated, const std::shared_ptr<ui::View>& anchor,
     });
 }
 
+void TooltipView::pointAt(const gfx::Rect& anchor) {
+    if (auto superview = this->superview())
+        place(anchor,
+              superview->bounds().insetBy(preferences_.positioning.bubbleInset, preferences_.positioning.bubbleInset));
+}
+
 void TooltipView::place(const gfx::Rect& anchor, const gfx::Rect& area) {
     const auto& drawing = preferences_.drawing;
     const auto& positioning = preferences_.positioning;
-    gfx::Size text = label_->sizeThatFits({positioning.maxWidth, 10000});
-    text = {std::ceil(std::min(text.width, positioning.maxWidth)), std::ceil(text.height)};
+    // The text wraps narrower where the area is narrower than the bubble would be.
+    const double maxWidth = std::max(
+        1.0, std::floor(std::min(positioning.maxWidth, area.width() - 2 * positioning.textHorizontalInset)));
+    gfx::Size text = label_->sizeThatFits({maxWidth, 10000});
+    text = {std::ceil(std::min(text.width, maxWidth)), std::ceil(text.height)};
     const double w = text.width + 2 * positioning.textHorizontalInset;
     const double h = text.height + 2 * positioning.textVerticalInset;
     const double arrow = drawing.arrowHeight;

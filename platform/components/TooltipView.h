@@ -1,11 +1,14 @@
 #pragma once
 // A tooltip bubble: a short text in a rounded bubble whose arrow points at an anchor view. It
-// is placed once, when shown, from where the anchor is at that moment, and then stays there: the
-// anchor may go away at once (a screen may use a throwaway anchor view for a point). It stays in
-// its superview until it is tapped (when the preferences say so) or dismissed in code.
+// is placed when shown, from where the anchor is at that moment, and then stays there: the
+// anchor may go away at once (a screen may use a throwaway anchor view for a point). The bubble
+// does not follow a layout by itself; a screen whose layout changes (the window was resized)
+// points it again from its layout pass. It stays in its superview until it is tapped (when the
+// preferences say so) or dismissed in code.
 //
 //     auto tip = components::TooltipView::make(text, preferences, screenAsDelegate);
 //     tip->show(true, anchor, view);
+//     tip->pointAt(anchorRect);      // after a layout: where the anchor is now
 //
 // The delegate hears of a tap and of the end of the dismissal; it is held weakly.
 #include "platform/components/TooltipPreferences.h"
@@ -47,6 +50,9 @@ public:
     // Adds the bubble to SUPERVIEW, pointing at ANCHOR (which must be in the same window, or be
     // SUPERVIEW's descendant).
     void show(bool animated, const std::shared_ptr<ui::View>& anchor, const std::shared_ptr<ui::View>& superview);
+    // Places the shown bubble again: pointing at ANCHOR (in the superview's coordinates), inside
+    // the superview's bounds as they are now. Nothing while it is in no superview.
+    void pointAt(const gfx::Rect& anchor);
     void dismiss(bool animated = true);
     bool isDismissing() const { return dismissing_; }
 

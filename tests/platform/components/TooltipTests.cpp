@@ -1,5 +1,6 @@
 // The tooltip bubble: placement beside its anchor and inside its superview, staying put once the
-// anchor has gone, the font fallback, tap and dismissal callbacks, and a screenshot.
+// anchor has gone, placed again after a layout, the font fallback, tap and dismissal callbacks,
+// and a screenshot.
 #include "support/ScreenTest.h"
 #include "support/Screenshot.h"
 
@@ -65,6 +66,36 @@ TEST_F(TooltipTest, TheBubblePointsAtItsAnchorFromTheSideThatHasRoomAndStaysInsi
         EXPECT_TRUE(tip->superview()) << "stays after its anchor went";
         tip->dismiss(false);
     }
+}
+
+TEST_F(TooltipTest, PointedAgainAfterALayoutItFollowsItsAnchorInsideTheNewBounds) {
+    TooltipPreferences preferences;
+    preferences.drawing.arrowPosition = Arrow::bottom;
+    auto tip = showAt({195, 700}, preferences);
+    screen().advance(preferences.animating.showDuration);
+    const double gap = preferences.positioning.anchorDistance, inset = preferences.positioning.bubbleInset;
+    const gfx::Rect shown = tip->frame();
+
+    // The superview shrinks and the anchor moves with its layout; the second is narrower than the
+    // bubble was, so its text wraps again.
+    struct Case {
+        gfx::Size superview;
+        gfx::Point anchor;
+    } cases[] = {{{300, 600}, {150, 500}}, {{200, 600}, {100, 500}}};
+    for (auto& c : cases) {
+        root->setFrame({{0, 0}, c.superview});
+        tip->pointAt({c.anchor, {0, 0}});
+        EXPECT_EQ(tip->arrowTip(), (gfx::Point{c.anchor.x, c.anchor.y - gap}));
+        EXPECT_NEAR(tip->frame().maxY(), c.anchor.y - gap, 1e-9) << "right above the anchor";
+        EXPECT_GE(tip->frame().minX(), inset - 1e-9);
+        EXPECT_LE(tip->frame().maxX(), c.superview.width - inset + 1e-9);
+    }
+    EXPECT_GT(tip->frame().height(), shown.height()) << "more lines in less width";
+
+    tip->removeFromSuperview();
+    const gfx::Rect removed = tip->frame();
+    tip->pointAt({{50, 50}, {0, 0}});
+    EXPECT_EQ(tip->frame(), removed) << "out of its superview it stays as it was";
 }
 
 TEST_F(TooltipTest, ATapDismissesItWithBothCallbacksAndAMissingFontFallsBack) {
