@@ -171,7 +171,15 @@ def tone_jitter(y, rng, s):
 
 
 class Targets:
-    """Soft bin targets and rebalancing weights for the quarter-size chroma of a batch."""
+    """Soft bin targets and rebalancing weights for the quarter-size chroma of a batch: each pixel's
+    k nearest bins (N, k, h, w), its soft weights over them, and its rebalancing weight.
+
+    The nearest bins of a pixel are looked up, not searched: for every chroma on a grid of one unit
+    a table holds its `candidates` nearest bins, among which the nearest few of any chroma within
+    half a unit of it always lie (bins are ten units apart), so each pixel measures only those."""
+
+    candidates = 12
+    limit = 128  # Cb and Cr lie within +-127.5
 
     def __init__(self, centres, weights, s):
         self.centres = torch.from_numpy(centres)
@@ -179,18 +187,33 @@ class Targets:
         self.k = s["soft_neighbours"]
         self.sigma = s["soft_sigma"]
         self.to_ycbcr = torch.tensor(common.RGB_TO_YCBCR, dtype=torch.float32)
+        axis = torch.arange(-self.limit, self.limit + 1, dtype=torch.float32)
+        grid = torch.stack(torch.meshgrid(axis, axis, indexing="ij"), -1).reshape(-1, 2)
+        self.table = torch.cdist(grid, self.centres).topk(self.candidates, dim=1, largest=False).indices
+
+    def nearest(self, cbcr):
+        """The squared distances to the k nearest bins of each chroma (P, 2), and those bins."""
+        cell = (cbcr.round().clamp(-self.limit, self.limit) + self.limit).long()
+        candidates = self.table[cell[:, 0] * (2 * self.limit + 1) + cell[:, 1]]
+        d2 = ((cbcr[:, None, :] - self.centres[candidates]) ** 2).sum(-1)
+        near_d2, chosen = d2.topk(self.k, dim=1, largest=False)
+        return near_d2, candidates.gather(1, chosen)
 
     def __call__(self, rgb):
         small = F.avg_pool2d(rgb, 4)
         cbcr = torch.einsum("cd,ndhw->nhwc", self.to_ycbcr[1:], small).reshape(-1, 2)
-        d2 = torch.cdist(cbcr, self.centres) ** 2
-        near_d2, near = d2.topk(self.k, dim=1, largest=False)
+        near_d2, near = self.nearest(cbcr)
         soft = torch.softmax(-near_d2 / (2 * self.sigma ** 2), dim=1)
-        target = torch.zeros_like(d2).scatter_(1, near, soft)
         n, _, h, w = small.shape
-        target = target.view(n, h, w, -1).permute(0, 3, 1, 2)
         weight = self.weights[near[:, 0]].view(n, 1, h, w)
-        return target, weight
+        return near.view(n, h, w, -1).permute(0, 3, 1, 2), soft.view(n, h, w, -1).permute(0, 3, 1, 2), weight
+
+
+def soft_cross_entropy(logits, near, soft, weight):
+    """The weighted cross-entropy of the logits against soft targets over each pixel's nearest
+    bins (the other bins' targets are zero, so only these are gathered)."""
+    picked = F.log_softmax(logits, dim=1).gather(1, near)
+    return -(weight * (soft * picked).sum(1, keepdim=True)).mean()
 
 
 def save(path, net, opt, step, elapsed, centres, weights, s):
@@ -281,10 +304,10 @@ def main():
             for g in opt.param_groups:
                 g["lr"] = lr
             rgb = batch(photos, stamps, rng, s)
-            target, weight = targets(rgb)
+            near, soft, weight = targets(rgb)
             y = rgb.mul(torch.tensor(common.RGB_TO_YCBCR[0], dtype=torch.float32).view(1, 3, 1, 1)).sum(1, keepdim=True)
             logits = net(common.normalise_luma(tone_jitter(y, rng, s)))
-            loss = -(weight * (target * F.log_softmax(logits, dim=1)).sum(1, keepdim=True)).mean()
+            loss = soft_cross_entropy(logits, near, soft, weight)
             opt.zero_grad()
             loss.backward()
             opt.step()
