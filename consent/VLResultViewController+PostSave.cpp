@@ -13,17 +13,15 @@ void VLResultViewController::showPostSaveAdOrReview() {
     auto& defaults = foundation::UserDefaults::standard();
     if (defaults.boolForKey("review"))
         return;
-    auto count = defaults.integerForKey("saveDisplayCount");
-    if (count == 2)
+    // Stepped as the file holds it now: two windows saving at once count two saves. 2 stays;
+    // after 1 comes 2, with the review request; any other count starts again at 1.
+    const auto count = defaults.updateInteger(
+        "saveDisplayCount", [](std::int64_t count) -> std::int64_t { return count == 1 || count == 2 ? 2 : 1; });
+    if (count != 1)
         return;
-    if (count == 1) {
-        auto& scenes = ui::Application::shared().connectedScenes();
-        if (!scenes.empty() && scenes.front())
-            services::ReviewRequest::requestReview(scenes.front());
-        defaults.setInteger("saveDisplayCount", 2);
-        return;
-    }
-    defaults.setInteger("saveDisplayCount", 1);
+    auto& scenes = ui::Application::shared().connectedScenes();
+    if (!scenes.empty() && scenes.front())
+        services::ReviewRequest::requestReview(scenes.front());
 }
 
 } // namespace velmira

@@ -229,25 +229,44 @@ std::string UserDefaults::load() {
     return {};
 }
 
-std::string UserDefaults::save() {
+std::string UserDefaults::save(const Step* step) {
+    // STEP's next value, taken among this instance's changes; applied once, to the values of the
+    // file as it is now, or to the run's values when the file cannot be used.
+    auto takeStep = [&](std::map<std::string, Entry>& values) {
+        if (!step)
+            return;
+        auto found = values.find(step->key);
+        auto next = step->next(found == values.end() ? nullptr : &found->second);
+        if (!next)
+            return;
+        values.insert_or_assign(step->key, *next);
+        values_.insert_or_assign(step->key, *next);
+        changes_.insert_or_assign(step->key, std::move(*next));
+    };
     const fs::path target = linkTarget(file_);
     std::error_code error;
     fs::create_directories(target.parent_path(), error);
     FileLock lock(target);
-    if (!lock.held())
+    if (!lock.held()) {
+        takeStep(values_);
         return "UserDefaults: could not save " + file_.string() + " (" + (error ? error.message() : lock.problem())
              + ")";
+    }
     // What another instance wrote since, with this instance's changes on top.
     Reading reading = read(target);
     std::string moved;
-    if (reading.state == Reading::State::unreadable)
+    if (reading.state == Reading::State::unreadable) {
+        takeStep(values_);
         return "UserDefaults: could not save " + file_.string() + " (it cannot be read: " + reading.problem
              + "); the value is kept for this run";
+    }
     if (reading.state == Reading::State::corrupt) {
         auto aside = foundation::FileManager::defaultManager().moveAside(target);
-        if (!aside)
+        if (!aside) {
+            takeStep(values_);
             return "UserDefaults: could not save " + file_.string() + " (" + reading.problem
                  + ", and the file could not be moved aside)";
+        }
         moved = "UserDefaults: " + file_.string() + " could not be read (" + reading.problem + "); it was moved to "
               + aside->string();
     }
@@ -258,7 +277,8 @@ std::string UserDefaults::save() {
         else
             merged.erase(key);
     }
-    if (!FileManager::defaultManager().writeAtomically(target, textOf(merged), &error))
+    takeStep(merged);
+    if (!changes_.empty() && !FileManager::defaultManager().writeAtomically(target, textOf(merged), &error))
         return "UserDefaults: could not save " + file_.string() + " (" + error.message() + ")";
     changes_.clear();
     values_ = std::move(merged);
@@ -353,5 +373,24 @@ void UserDefaults::setNumber(const std::string& key, const Number& value) {
 }
 
 void UserDefaults::removeObject(const std::string& key) { change(key, std::nullopt); }
+
+std::int64_t UserDefaults::updateInteger(const std::string& key,
+                                         const std::function<std::int64_t(std::int64_t)>& change) {
+    std::int64_t before = 0;
+    const Step step{key, [&](const Entry* now) -> std::optional<Entry> {
+                        auto number = now ? numberFromValue(*now) : std::nullopt;
+                        before = number ? number->integerValue() : 0;
+                        const std::int64_t after = change(before);
+                        return after == before ? std::nullopt : std::optional<Entry>(after);
+                    }};
+    std::string problem;
+    {
+        std::lock_guard lock(mutex_);
+        problem = save(&step);
+    }
+    if (!problem.empty())
+        Console::print(problem);
+    return before;
+}
 
 } // namespace foundation

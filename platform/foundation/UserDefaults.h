@@ -9,7 +9,9 @@
 //
 // Several instances may share the file (two copies of the program): a write takes a lock beside
 // the file, reads what is there, applies only this instance's changes and writes the result
-// atomically, through a link when the file is one. The file is kept key by key: values of other
+// atomically, through a link when the file is one. A counter is stepped with updateInteger(),
+// which reads the value the file holds now and writes the next one under the same lock: two
+// copies counting at once count twice. The file is kept key by key: values of other
 // kinds (nulls, lists, objects, as another version may write them) are kept as they stand, a
 // number beyond a double's range reads as infinite, and infinities and NaN survive a relaunch.
 // A file that cannot be parsed is moved aside (one console line names both paths) and the
@@ -21,6 +23,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -55,6 +58,11 @@ public:
     void setString(const std::string& key, std::string value);
     void setNumber(const std::string& key, const Number& value);
     void removeObject(const std::string& key);
+    // Sets KEY to what CHANGE makes of its integer value as the file holds it now (another copy
+    // of the program may have changed it since this one read it), reading and writing under the
+    // file's lock. Gives the value it had (read as integerForKey() reads it). A value CHANGE
+    // leaves as it was is not written. When the file cannot be used, the run's value is stepped.
+    std::int64_t updateInteger(const std::string& key, const std::function<std::int64_t(std::int64_t)>& change);
 
     const std::filesystem::path& filePath() const { return file_; }
 
@@ -67,9 +75,17 @@ public:
     using Entry = std::variant<bool, std::int64_t, double, std::string, Unknown>;
 
 private:
+    // A change that depends on the value as the file holds it now: KEY, and its next value given
+    // the present one (null when absent), or nothing to leave it as it is.
+    struct Step {
+        std::string key;
+        std::function<std::optional<Entry>(const Entry*)> next;
+    };
+
     // Each returns the console line to print about a problem, or nothing.
     std::string load();
-    std::string save();
+    // Writes this instance's changes over what the file holds now, and STEP's, under the lock.
+    std::string save(const Step* step = nullptr);
     void change(const std::string& key, std::optional<Entry> entry);
     const Entry* find(const std::string& key) const; // null when absent or of an unknown kind
 

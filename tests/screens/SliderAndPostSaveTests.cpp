@@ -4,6 +4,7 @@
 
 #include "screens/VLConfiguration.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/services/ReviewRequest.h"
 #include "screens/VLResultViewController.h"
 #include "screens/VLSlider.h"
 
@@ -59,4 +60,14 @@ TEST_F(SliderAndPostSaveTest, TheSecondSaveOfAllRunsAsksForTheReviewAndCountingE
     EXPECT_EQ(foundation::UserDefaults::standard().integerForKey("saveDisplayCount"), 1);
     screen->showPostSaveAdOrReview();
     EXPECT_EQ(foundation::UserDefaults::standard().integerForKey("saveDisplayCount"), 2);
+
+    // Two windows open at once, one save each: the second counts the first one's save and asks.
+    launchMenu(); // a connected scene for the request
+    defaults.removeObject("saveDisplayCount");
+    const int requests = services::ReviewRequest::requestCount();
+    foundation::UserDefaults otherWindow(defaults.filePath());
+    otherWindow.setInteger("saveDisplayCount", 1);
+    screen->showPostSaveAdOrReview();
+    EXPECT_EQ(foundation::UserDefaults(defaults.filePath()).integerForKey("saveDisplayCount"), 2);
+    EXPECT_EQ(services::ReviewRequest::requestCount(), requests + 1);
 }

@@ -118,6 +118,32 @@ TEST_F(UserDefaultsTest, TwoInstancesKeepEachOthersChanges) {
     EXPECT_EQ(second.integerForKey("a59"), 59) << "a write also takes in what the other wrote";
 }
 
+// A counter stepped by two instances at once (two windows, one save each) counts every step:
+// each reads the count the file holds under the lock, not the one it read at its start.
+TEST_F(UserDefaultsTest, TwoInstancesSteppingOneCounterCountEveryStep) {
+    fs::create_directories(file().parent_path());
+    UserDefaults first(file()), second(file());
+    EXPECT_EQ(first.updateInteger("count", [](std::int64_t n) { return n + 1; }), 0);
+    EXPECT_EQ(second.updateInteger("count", [](std::int64_t n) { return n + 1; }), 1) << "the first one's step";
+    auto stepMany = [](UserDefaults& defaults) {
+        for (int i = 0; i < 60; ++i)
+            defaults.updateInteger("count", [](std::int64_t n) { return n + 1; });
+    };
+    std::thread one([&] { stepMany(first); });
+    std::thread two([&] { stepMany(second); });
+    one.join();
+    two.join();
+    EXPECT_EQ(UserDefaults(file()).integerForKey("count"), 122);
+
+    // A step that leaves the value as it was writes nothing; one over a string that spells a
+    // number reads that number.
+    std::ofstream(file()) << "{\"count\": \"7\"}";
+    EXPECT_EQ(first.updateInteger("count", [](std::int64_t n) { return n; }), 7);
+    EXPECT_EQ(contentsOf(file()), "{\"count\": \"7\"}");
+    EXPECT_EQ(first.updateInteger("count", [](std::int64_t n) { return n * 2; }), 7);
+    EXPECT_EQ(UserDefaults(file()).integerForKey("count"), 14);
+}
+
 // A settings file that is a link stays one: the write goes to the file it points to.
 TEST_F(UserDefaultsTest, WritesThroughALink) {
     fs::create_directories(file().parent_path());
@@ -267,6 +293,9 @@ TEST_F(UserDefaultsTest, AFailedWriteKeepsTheValueForTheRunAndSaysSo) {
     EXPECT_EQ(defaults.integerForKey("saveDisplayCount"), 3);
     ASSERT_EQ(console.lines().size(), 1u);
     EXPECT_NE(console.text().find("could not save"), std::string::npos);
+    EXPECT_EQ(defaults.updateInteger("saveDisplayCount", [](std::int64_t n) { return n + 1; }), 3);
+    EXPECT_EQ(defaults.integerForKey("saveDisplayCount"), 4) << "a counter steps the run's value";
+    EXPECT_EQ(console.lines().size(), 2u);
 }
 
 TEST_F(UserDefaultsTest, TheConfigHomeFollowsTheEnvironmentAndIgnoresARelativeOne) {
