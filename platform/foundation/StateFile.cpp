@@ -7,6 +7,7 @@
 
 #include <map>
 #include <mutex>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -22,8 +23,19 @@ struct Reading {
     enum class State { missing, read, corrupt, unreadable } state = State::missing;
     Json::Object contents;
     std::string problem;
+    // The keys whose values could not be read, each with the reason ("\"key\" (too large)").
+    std::vector<std::string> dropped;
 };
 
+// The parser's reason without its place, which within one member's value tells little.
+std::string withoutPlace(const std::string& problem) {
+    const auto colon = problem.find(": ");
+    return problem.starts_with("line ") && colon != std::string::npos ? problem.substr(colon + 2) : problem;
+}
+
+// Each member is read on its own, as the device profile and the user defaults are read: a value
+// the parser refuses (a number beyond a double's range, a list nested too deeply) costs only its
+// key, and the answers beside it are kept.
 Reading readFile(const fs::path& target) {
     Reading reading;
     std::error_code error;
@@ -35,31 +47,45 @@ Reading readFile(const fs::path& target) {
         }
         return reading;
     }
-    auto document = Json::parse(*text, &reading.problem);
-    if (document && document->isObject()) {
-        reading.state = Reading::State::read;
-        reading.contents = std::move(*document->objectValue());
-    } else {
+    auto members = Json::memberTexts(*text, &reading.problem);
+    if (!members) {
         reading.state = Reading::State::corrupt;
-        if (document)
-            reading.problem = "the top level is not an object";
+        return reading;
+    }
+    reading.state = Reading::State::read;
+    for (const auto& [key, valueText] : *members) {
+        std::string problem;
+        if (auto value = Json::parse(valueText, &problem)) {
+            reading.contents.insert_or_assign(key, std::move(*value));
+        } else {
+            reading.contents.erase(key);
+            reading.dropped.push_back(Json(key).serialized() + " (" + withoutPlace(problem) + ")");
+        }
     }
     return reading;
 }
 
-// The files found unreadable in this run, with the reason: said once, not at every read.
+// The keys READING dropped, for a console line: "\"a\" (...) and \"b\" (...)".
+std::string droppedKeys(const Reading& reading) {
+    std::string keys;
+    for (size_t i = 0; i < reading.dropped.size(); ++i)
+        keys += (i == 0 ? "" : i + 1 == reading.dropped.size() ? " and " : ", ") + reading.dropped[i];
+    return keys;
+}
+
+// The line last said about each file in this run: said once, not at every read.
 std::mutex reportedMutex;
 std::map<fs::path, std::string> reported;
 
-void reportUnreadable(const fs::path& file, const std::string& problem) {
+void sayOnce(const fs::path& file, const std::string& line) {
     {
         std::lock_guard lock(reportedMutex);
-        auto [entry, added] = reported.try_emplace(file, problem);
-        if (!added && entry->second == problem)
+        auto [entry, added] = reported.try_emplace(file, line);
+        if (!added && entry->second == line)
             return;
-        entry->second = problem;
+        entry->second = line;
     }
-    Console::print("Could not read " + file.string() + " (" + problem + "); it is left as it is");
+    Console::print(line);
 }
 
 void forgetReport(const fs::path& file) {
@@ -89,9 +115,17 @@ Json::Object StateFile::read() const {
     FileLock lock(target); // a damaged file is moved aside only while no other copy writes
     Reading reading = readFile(target);
     switch (reading.state) {
-    case Reading::State::missing:
-    case Reading::State::read: forgetReport(file); return std::move(reading.contents);
-    case Reading::State::unreadable: reportUnreadable(file, reading.problem); return {};
+    case Reading::State::missing: forgetReport(file); return {};
+    case Reading::State::read:
+        if (reading.dropped.empty())
+            forgetReport(file);
+        else
+            sayOnce(file, "Could not read " + droppedKeys(reading) + " in " + file.string()
+                              + "; the other keys are kept, and the file is left as it is until the next change");
+        return std::move(reading.contents);
+    case Reading::State::unreadable:
+        sayOnce(file, "Could not read " + file.string() + " (" + reading.problem + "); it is left as it is");
+        return {};
     case Reading::State::corrupt: moveAside(file, target, reading.problem); return {};
     }
     return {};
@@ -116,12 +150,26 @@ bool StateFile::update(const std::function<void(Json::Object&)>& change) const {
     }
     if (reading.state == Reading::State::corrupt && !moveAside(file, target, reading.problem))
         return false;
+    // The new file will not hold the keys that could not be read: the file as it is goes aside,
+    // for a person to look at, and comes back when the new one cannot be written.
+    std::optional<fs::path> aside;
+    if (!reading.dropped.empty() && !(aside = FileManager::defaultManager().moveAside(target))) {
+        Console::print("Could not write " + file.string() + " (" + droppedKeys(reading)
+                       + " could not be read, and the file could not be moved aside)");
+        return false;
+    }
     change(reading.contents);
     if (!FileManager::defaultManager().writeAtomically(target, Json(reading.contents).serialized(true) + "\n",
                                                        &error)) {
+        std::error_code restoring;
+        if (aside)
+            fs::rename(*aside, target, restoring);
         Console::print("Could not write " + file.string() + " (" + error.message() + ")");
         return false;
     }
+    if (aside)
+        Console::print("Could not read " + droppedKeys(reading) + " in " + file.string()
+                       + "; the other keys are kept, and the file as it was is now " + aside->string());
     forgetReport(file);
     return true;
 }

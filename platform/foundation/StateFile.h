@@ -7,6 +7,10 @@
 //   changes and replaces it atomically under the lock beside the file, so two copies of the
 //   program lose none of each other's changes. A file that is a link stays one: it is read and
 //   written through. Temporary files a killed writer left beside it are removed.
+// - Each member is read on its own: a value that cannot be read (a number beyond a double's
+//   range, a list nested too deeply) is left out, one console line a run names its key, and the
+//   keys beside it are kept. The next update moves the file as it was aside to NAME.corrupt before
+//   it writes the new one without that key, so the value is kept for a person to look at.
 // - A file that is no JSON object is moved aside to NAME.corrupt (one console line names both
 //   paths), and the component starts from its first-run state; the damaged file is kept for a
 //   person to look at.

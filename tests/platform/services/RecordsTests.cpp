@@ -1,10 +1,12 @@
 // What the services keep on this machine: the collection switches across runs, analytics events
-// as JSON lines only while collection is on, in a bounded log, and the state files: a damaged
-// one moved aside with one console line, the service starting from its first run; an unreadable
-// one left as it is; links followed; and two copies of the program losing nothing.
+// as JSON lines only while collection is on, in a bounded log, and the state files: a value that
+// cannot be read costing only its key, a file that is no JSON object moved aside with one console
+// line, the service starting from its first run; an unreadable one left as it is; links followed;
+// and two copies of the program losing nothing.
 #include "ServicesTest.h"
 
 #include "platform/foundation/Console.h"
+#include "platform/foundation/StateFile.h"
 #include "platform/foundation/UserDirectories.h"
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/services/ReviewRequest.h"
@@ -70,11 +72,13 @@ int inTwoProcesses(const std::function<int()>& work) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Each state file, what a new installation answers, and a change that writes it.
+// Each state file, what a new installation answers, a change that writes an answer to it, and
+// whether that answer is in force.
 struct StateFileCase {
     const char* file;
     std::function<bool()> firstRunState;
     std::function<void()> change;
+    std::function<bool()> answered;
 };
 
 std::vector<StateFileCase> stateFiles() {
@@ -82,7 +86,8 @@ std::vector<StateFileCase> stateFiles() {
     using photos::AuthorizationStatus;
     return {
         {"consent.json", [] { return ConsentInformation::shared().consentStatus() == ConsentStatus::unknown; },
-         [] { ConsentInformation::shared().recordAnswer(ConsentAnswer::consent); }},
+         [] { ConsentInformation::shared().recordAnswer(ConsentAnswer::consent); },
+         [] { return ConsentInformation::shared().answer() == ConsentAnswer::consent; }},
         {"tracking.json",
          [] {
              return TrackingAuthorization::shared().trackingAuthorizationStatus()
@@ -90,13 +95,19 @@ std::vector<StateFileCase> stateFiles() {
          },
          [] {
              TrackingAuthorization::shared().setTrackingAuthorizationStatus(TrackingAuthorizationStatus::authorized);
+         },
+         [] {
+             return TrackingAuthorization::shared().trackingAuthorizationStatus()
+                 == TrackingAuthorizationStatus::authorized;
          }},
         {"analytics.json", [] { return !Analytics::isAnalyticsCollectionEnabled(); },
-         [] { Analytics::setAnalyticsCollectionEnabled(true); }},
+         [] { Analytics::setAnalyticsCollectionEnabled(true); },
+         [] { return Analytics::isAnalyticsCollectionEnabled(); }},
         {"crash-reporter.json", [] { return !CrashReporter::isCrashlyticsCollectionEnabled(); },
-         [] { CrashReporter::setCrashlyticsCollectionEnabled(true); }},
+         [] { CrashReporter::setCrashlyticsCollectionEnabled(true); },
+         [] { return CrashReporter::isCrashlyticsCollectionEnabled(); }},
         {"review.json", [] { return ReviewRequest::requestCount() == 0; },
-         [] { ReviewRequest::requestReview(nullptr); }},
+         [] { ReviewRequest::requestReview(nullptr); }, [] { return ReviewRequest::requestCount() == 1; }},
         {"photo-access.json",
          [] {
              return photos::PhotoLibrary::shared().authorizationStatus(AccessLevel::readWrite)
@@ -105,6 +116,10 @@ std::vector<StateFileCase> stateFiles() {
          [] {
              photos::PhotoLibrary::shared().setAuthorizationStatus(AccessLevel::addOnly,
                                                                    AuthorizationStatus::authorized);
+         },
+         [] {
+             return photos::PhotoLibrary::shared().authorizationStatus(AccessLevel::addOnly)
+                 == AuthorizationStatus::authorized;
          }},
     };
 }
@@ -163,21 +178,63 @@ TEST_F(RecordsTest, AnEventLogEndingInACutOffLineIsMovedAsideBeforeTheNextEvent)
     EXPECT_EQ(console.lines().size(), 1u);
 }
 
-TEST_F(RecordsTest, ADamagedStateFileIsMovedAsideAndTheServiceStartsAfresh) {
+// A damaged state file costs only what cannot be read. A value that cannot be read, beside the
+// user's answer, is left out with one console line naming its key; the answer is kept, and the
+// file stays as it is until the next change, which moves it aside before writing it anew. A file
+// that is no JSON object at all is moved aside at once, and the service starts afresh.
+TEST_F(RecordsTest, ADamagedStateFileCostsOnlyWhatCannotBeRead) {
     AppServices::configure();
     const fs::path folder = foundation::UserDirectories::applicationDataDirectory();
-    for (const char* damage : {"{\"status\": 3,", "[1, 2]", "{\"readWrite\": 1e400}", "\xff\xfe not json"}) {
+    const std::string deep = std::string(300, '[') + std::string(300, ']');
+    struct Damage {
+        const char* name;
+        std::function<std::string(const std::string& answered)> make;
+        bool keepsAnswer;
+    };
+    auto beside = [](std::string value) {
+        return [value](const std::string& answered) { return "{\"extra\": " + value + "," + answered.substr(1); };
+    };
+    const std::vector<Damage> damages = {
+        {"1e400 beside the answer", beside("1e400"), true},
+        {"a value 300 deep under an unused key", beside("{\"a\": " + deep + "}"), true},
+        {"NaN beside the answer", beside("NaN"), true},
+        {"cut off", [](const std::string&) { return "{\"status\": 3,"; }, false},
+        {"a list", [](const std::string&) { return "[1, 2]"; }, false},
+        {"no text", [](const std::string&) { return "\xff\xfe not json"; }, false},
+    };
+    for (const auto& damage : damages) {
         for (const auto& c : stateFiles()) {
-            SCOPED_TRACE(std::string(c.file) + " holding " + damage);
+            SCOPED_TRACE(std::string(c.file) + " holding " + damage.name);
+            const fs::path file = folder / c.file;
+            const fs::path aside = folder / (std::string(c.file) + ".corrupt");
             fs::remove_all(folder);
-            writeFile(folder / c.file, damage);
+            relaunch();
+            c.change(); // the user's answer, as the service writes it
+            const std::string damaged = damage.make(contentsOf(file));
+            writeFile(file, damaged);
+
             foundation::Console::Capture console;
             relaunch();
-            EXPECT_TRUE(c.firstRunState());
-            EXPECT_EQ(console.lines().size(), 1u) << console.text();
-            c.change();
-            EXPECT_EQ(contentsOf(folder / (std::string(c.file) + ".corrupt")), damage) << "kept for a person to see";
-            EXPECT_TRUE(foundation::Json::parse(contentsOf(folder / c.file))) << "the change made a new file";
+            EXPECT_EQ(c.answered(), damage.keepsAnswer);
+            ASSERT_EQ(console.lines().size(), 1u) << console.text();
+            if (damage.keepsAnswer) {
+                EXPECT_NE(console.text().find("\"extra\""), std::string::npos) << console.text();
+                EXPECT_EQ(contentsOf(file), damaged) << "left as it is until the next change";
+                EXPECT_FALSE(fs::exists(aside));
+            } else {
+                EXPECT_EQ(contentsOf(aside), damaged);
+            }
+
+            // The next change writes the file anew, without what could not be read; the damaged
+            // file is kept for a person to see, and the answer stays.
+            EXPECT_TRUE(foundation::StateFile(c.file).write({{"next", true}}));
+            EXPECT_EQ(contentsOf(aside), damaged) << "kept for a person to see";
+            auto rewritten = foundation::Json::parse(contentsOf(file));
+            ASSERT_TRUE(rewritten);
+            EXPECT_FALSE(rewritten->find("extra"));
+            relaunch();
+            EXPECT_EQ(c.answered(), damage.keepsAnswer);
+            EXPECT_EQ(console.lines().size(), damage.keepsAnswer ? 2u : 1u) << console.text();
         }
     }
 }
