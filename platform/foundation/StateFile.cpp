@@ -181,4 +181,18 @@ bool StateFile::write(const Json::Object& contents) const {
     });
 }
 
+bool StateFile::remove() const {
+    const fs::path file = path();
+    const fs::path target = linkTarget(file);
+    FileLock lock(target); // not while another copy is between its read and its write
+    std::error_code error;
+    fs::remove(target, error);
+    forgetReport(file);
+    if (error) {
+        Console::print("Could not remove " + file.string() + " (" + error.message() + ")");
+        return false;
+    }
+    return true;
+}
+
 } // namespace foundation

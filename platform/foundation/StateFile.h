@@ -39,6 +39,10 @@ public:
     bool update(const std::function<void(Json::Object&)>& change) const;
     // Sets the members of CONTENTS, keeping the others the file holds (another version's).
     bool write(const Json::Object& contents) const;
+    // Removes the file, as on a new installation; through a link, the file it points to (the link
+    // stays, and the next write goes through it again). False, with one console line, when it
+    // could not be removed.
+    bool remove() const;
 
 private:
     std::string name_;

@@ -3,8 +3,6 @@
 #include "platform/foundation/DeviceProfile.h"
 #include "platform/foundation/MainQueue.h"
 
-#include <filesystem>
-
 namespace services {
 
 namespace {
@@ -126,8 +124,7 @@ void ConsentInformation::reset() {
         answer_ = ConsentAnswer::none;
         underAge_ = false;
     }
-    std::error_code ignored;
-    std::filesystem::remove(file_.path(), ignored);
+    file_.remove();
 }
 
 void ConsentInformation::reload() { load(); }

@@ -55,7 +55,8 @@ public:
 
     // The form's answer: consent obtained, kept at once.
     void recordAnswer(ConsentAnswer answer);
-    // Forgets everything, as on a new installation (the file is removed).
+    // Forgets everything, as on a new installation: the file is removed (through a link, the file
+    // it points to).
     void reset();
     // Reads the file again, as a relaunch would (tests).
     void reload();

@@ -287,8 +287,8 @@ TEST_F(RecordsTest, AnUnreadableStateFileIsLeftAsItIs) {
     }
 }
 
-// A state file that is a link stays one: it is read through, and the change goes to the file it
-// points to.
+// A state file that is a link stays one: it is read through, the change goes to the file it
+// points to, and so does a reset.
 TEST_F(RecordsTest, AStateFileThatIsALinkIsReadAndWrittenThrough) {
     AppServices::configure();
     const fs::path folder = foundation::UserDirectories::applicationDataDirectory();
@@ -318,6 +318,22 @@ TEST_F(RecordsTest, AStateFileThatIsALinkIsReadAndWrittenThrough) {
     fs::create_symlink(dotfiles / "tracking.json", folder / "tracking.json");
     relaunch();
     EXPECT_EQ(TrackingAuthorization::shared().trackingAuthorizationStatus(), TrackingAuthorizationStatus::authorized);
+
+    // Forgetting the consent answer forgets it where the link points; the link stays, and the
+    // next answer goes through it again.
+    writeFile(dotfiles / "consent.json", "{\"answer\": \"consent\", \"status\": 3}");
+    fs::create_symlink(dotfiles / "consent.json", folder / "consent.json");
+    relaunch();
+    ASSERT_EQ(ConsentInformation::shared().answer(), ConsentAnswer::consent);
+    ConsentInformation::shared().reset();
+    EXPECT_TRUE(fs::is_symlink(folder / "consent.json"));
+    EXPECT_FALSE(fs::exists(dotfiles / "consent.json"));
+    relaunch();
+    EXPECT_EQ(ConsentInformation::shared().answer(), ConsentAnswer::none);
+    EXPECT_EQ(ConsentInformation::shared().consentStatus(), ConsentStatus::unknown);
+    ConsentInformation::shared().recordAnswer(ConsentAnswer::doNotConsent);
+    EXPECT_TRUE(fs::is_symlink(folder / "consent.json"));
+    EXPECT_NE(contentsOf(dotfiles / "consent.json").find("doNotConsent"), std::string::npos);
 }
 
 // A count or a time beyond every sensible range, as a damaged or hand-edited file may hold, is
