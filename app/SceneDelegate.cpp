@@ -69,8 +69,9 @@ void SceneDelegate::applyConsentToCollection(const std::optional<services::Error
 
 void SceneDelegate::fetchRemoteConfig() {
     auto& remoteConfig = services::RemoteConfig::remoteConfig();
-    remoteConfig.setDefaults(remoteConfigDefaults);
-    // Nothing reads a remote value; the fetch only keeps the client's values current.
+    // Defaults that cannot be used have printed their line, and nothing reads a remote value: the
+    // fetch only keeps the client's values current, with or without defaults.
+    (void)remoteConfig.setDefaults(remoteConfigDefaults);
     remoteConfig.fetchAndActivate(
         [](services::RemoteConfigFetchAndActivateStatus, const std::optional<services::Error>&) {});
 }

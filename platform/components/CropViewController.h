@@ -62,7 +62,8 @@ public:
 
     // IMAGE cut to the state's rectangle, at the image's scale; nothing when the state does not
     // fit the image or the image has no pixels.
-    static std::shared_ptr<ui::Image> crop(const std::shared_ptr<ui::Image>& image, const CropState& state);
+    [[nodiscard]] static std::shared_ptr<ui::Image> crop(const std::shared_ptr<ui::Image>& image,
+                                                         const CropState& state);
 
     void loadView() override;
     void viewWillLayoutSubviews() override;

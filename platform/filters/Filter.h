@@ -42,13 +42,13 @@ public:
     [[nodiscard]] std::optional<Value> value(std::string_view key) const;
 
     // The filtered image, or nothing when an input image is missing.
-    std::shared_ptr<const Image> outputImage() const;
+    [[nodiscard]] std::shared_ptr<const Image> outputImage() const;
 
     // While an Unavailable object lives, make() of its name gives nothing: lets tests walk the
     // paths where the platform would not provide a filter.
     class Unavailable {
     public:
-        explicit Unavailable(std::string name);
+        [[nodiscard]] explicit Unavailable(std::string name);
         ~Unavailable();
         Unavailable(const Unavailable&) = delete;
         Unavailable& operator=(const Unavailable&) = delete;

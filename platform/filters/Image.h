@@ -20,21 +20,21 @@ public:
     explicit Image(NodePtr node, std::shared_ptr<const gfx::Bitmap> bitmap = {});
 
     // The buffer's pixels (premultiplied), extent (0, 0, width, height).
-    static std::shared_ptr<const Image> withPixels(Pixels pixels);
+    [[nodiscard]] static std::shared_ptr<const Image> withPixels(Pixels pixels);
     // The bitmap's pixels as stored (top row first), extent (0, 0, width, height); nothing
     // without a bitmap.
-    static std::shared_ptr<const Image> withBitmap(std::shared_ptr<const gfx::Bitmap> bitmap);
+    [[nodiscard]] static std::shared_ptr<const Image> withBitmap(std::shared_ptr<const gfx::Bitmap> bitmap);
 
     gfx::Rect extent() const { return node_->extent(); }
     bool isInfinite() const { return filters::isInfinite(extent()); }
 
     // This image limited to `rect` (transparent outside it).
-    std::shared_ptr<const Image> cropped(const gfx::Rect& rect) const;
+    [[nodiscard]] std::shared_ptr<const Image> cropped(const gfx::Rect& rect) const;
     // This image continued without end by repeating its edge pixels outward. An image that has
     // no bounds, or no pixels, comes back as it is.
-    std::shared_ptr<const Image> clampedToExtent() const;
+    [[nodiscard]] std::shared_ptr<const Image> clampedToExtent() const;
     // This image moved, scaled or turned by `transform` (sampled bilinearly).
-    std::shared_ptr<const Image> transformed(const gfx::AffineTransform& transform) const;
+    [[nodiscard]] std::shared_ptr<const Image> transformed(const gfx::AffineTransform& transform) const;
 
     // The bitmap this image was made from, if it was made from one.
     const std::shared_ptr<const gfx::Bitmap>& bitmap() const { return bitmap_; }

@@ -23,7 +23,8 @@ public:
 
     class Mark {
     public:
-        explicit Mark(Scratch& scratch) : scratch_(scratch), chunk_(scratch.chunk_), used_(scratch.used_) {}
+        [[nodiscard]] explicit Mark(Scratch& scratch)
+            : scratch_(scratch), chunk_(scratch.chunk_), used_(scratch.used_) {}
         ~Mark() { scratch_.chunk_ = chunk_, scratch_.used_ = used_; }
         Mark(const Mark&) = delete;
         Mark& operator=(const Mark&) = delete;

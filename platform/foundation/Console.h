@@ -17,7 +17,7 @@ public:
     // innermost one receives the lines.
     class Capture {
     public:
-        Capture();
+        [[nodiscard]] Capture();
         ~Capture();
         Capture(const Capture&) = delete;
         Capture& operator=(const Capture&) = delete;

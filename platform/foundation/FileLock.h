@@ -15,7 +15,7 @@ namespace foundation {
 class FileLock {
 public:
     // Waits until the lock beside FILE is held (or cannot be taken: see held()).
-    explicit FileLock(const std::filesystem::path& file);
+    [[nodiscard]] explicit FileLock(const std::filesystem::path& file);
     ~FileLock();
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;

@@ -42,12 +42,13 @@ public:
                                                                    std::error_code* error = nullptr) const;
 
     // Copies a file or a folder with its contents; fails when DESTINATION exists already.
-    bool copyItem(const URL& source, const URL& destination, std::error_code* error = nullptr) const;
+    [[nodiscard]] bool copyItem(const URL& source, const URL& destination, std::error_code* error = nullptr) const;
     // Moves (renames) an item; fails when DESTINATION exists already.
-    bool moveItem(const URL& source, const URL& destination, std::error_code* error = nullptr) const;
+    [[nodiscard]] bool moveItem(const URL& source, const URL& destination, std::error_code* error = nullptr) const;
     // Removes a file, or a folder with everything in it; fails when there is nothing to remove.
-    bool removeItem(const URL& url, std::error_code* error = nullptr) const;
-    bool createDirectory(const URL& url, bool withIntermediateDirectories, std::error_code* error = nullptr) const;
+    [[nodiscard]] bool removeItem(const URL& url, std::error_code* error = nullptr) const;
+    [[nodiscard]] bool createDirectory(const URL& url, bool withIntermediateDirectories,
+                                       std::error_code* error = nullptr) const;
     // Moves a damaged file out of the way, to the first free FILE.corrupt (or FILE.corrupt-N): the
     // path it went to, or nothing when it could not be moved.
     [[nodiscard]] std::optional<std::filesystem::path> moveAside(const std::filesystem::path& file) const;
@@ -55,8 +56,8 @@ public:
     // Writes CONTENTS to PATH so that a reader sees either the old file or the whole new one,
     // never a part: a temporary file beside it is written, flushed to disk and renamed over it.
     // On failure the old file is left as it was and no temporary file remains.
-    bool writeAtomically(const std::filesystem::path& path, std::string_view contents,
-                         std::error_code* error = nullptr) const;
+    [[nodiscard]] bool writeAtomically(const std::filesystem::path& path, std::string_view contents,
+                                       std::error_code* error = nullptr) const;
 
     // The application's own temporary folder, as a path ending in '/': a folder private to the
     // user under $TMPDIR, created when missing, and made private again when it was left open.

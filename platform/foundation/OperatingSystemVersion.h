@@ -14,7 +14,7 @@ struct OperatingSystemVersion {
 
     // "17", "17.5" or "17.5.1": one to three parts of digits, separated by single dots, each
     // within an int. Nothing for any other text.
-    static std::optional<OperatingSystemVersion> fromText(std::string_view text);
+    [[nodiscard]] static std::optional<OperatingSystemVersion> fromText(std::string_view text);
 };
 
 OperatingSystemVersion operatingSystemVersion();

@@ -13,7 +13,7 @@ public:
     static int count();
 
     // Cores held for one job; given back when the claim ends.
-    class Claim {
+    class [[nodiscard]] Claim {
     public:
         Claim(Claim&& other) noexcept : cores_(other.cores_) { other.cores_ = 0; }
         Claim& operator=(Claim&&) = delete;

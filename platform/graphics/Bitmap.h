@@ -18,11 +18,11 @@ public:
 
     // A bitmap holding a copy of the given pixels (bytesPerRow may exceed the row's length).
     // Nothing for an empty or oversized size, an unsupported layout or too short rows.
-    static std::shared_ptr<const Bitmap> copy(int width, int height, PixelLayout layout, const void* pixels,
-                                              size_t bytesPerRow);
+    [[nodiscard]] static std::shared_ptr<const Bitmap> copy(int width, int height, PixelLayout layout,
+                                                            const void* pixels, size_t bytesPerRow);
     // A bitmap over pixels it shares with their owner; no copy is made.
-    static std::shared_ptr<const Bitmap> wrap(int width, int height, PixelLayout layout,
-                                              std::shared_ptr<const uint8_t> pixels, size_t bytesPerRow);
+    [[nodiscard]] static std::shared_ptr<const Bitmap> wrap(int width, int height, PixelLayout layout,
+                                                            std::shared_ptr<const uint8_t> pixels, size_t bytesPerRow);
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -43,7 +43,7 @@ public:
     // The part of the bitmap inside `rect` (pixels, origin at the top left). The rectangle is first
     // made integral (outwards), then clipped to the bitmap's bounds; nothing when they do not
     // overlap. The result shares these pixels.
-    std::shared_ptr<const Bitmap> cropping(const Rect& rect) const;
+    [[nodiscard]] std::shared_ptr<const Bitmap> cropping(const Rect& rect) const;
 
     Bitmap(int width, int height, PixelLayout layout, std::shared_ptr<const uint8_t> pixels, size_t bytesPerRow);
 

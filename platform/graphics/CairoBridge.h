@@ -25,6 +25,6 @@ cairo_line_join_t lineJoin(LineJoin join);
 // when done.
 cairo_surface_t* surfaceFor(const std::shared_ptr<const Bitmap>& bitmap);
 // A bitmap holding a copy of an ARGB32 surface's pixels (B, G, R, A premultiplied).
-std::shared_ptr<const Bitmap> bitmapOf(cairo_surface_t* surface);
+[[nodiscard]] std::shared_ptr<const Bitmap> bitmapOf(cairo_surface_t* surface);
 
 } // namespace gfx::cairo

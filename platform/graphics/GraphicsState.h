@@ -30,7 +30,9 @@ struct GraphicsStateOf {
 template <class Context>
 class GraphicsStateScope {
 public:
-    explicit GraphicsStateScope(Context& context) : context_(context) { GraphicsStateOf<Context>::save(context_); }
+    [[nodiscard]] explicit GraphicsStateScope(Context& context) : context_(context) {
+        GraphicsStateOf<Context>::save(context_);
+    }
     ~GraphicsStateScope() { GraphicsStateOf<Context>::restore(context_); }
     GraphicsStateScope(const GraphicsStateScope&) = delete;
     GraphicsStateScope& operator=(const GraphicsStateScope&) = delete;

@@ -13,8 +13,8 @@ namespace gfx::decoders {
 
 // SCALEDENOMINATOR 2, 4 or 8 has the library decode at that fraction of the size, which costs
 // about that much less (thumbnails).
-std::shared_ptr<const Bitmap> decodeJPEG(std::span<const uint8_t> bytes, int scaleDenominator = 1);
-std::shared_ptr<const Bitmap> decodePNG(std::span<const uint8_t> bytes);
+[[nodiscard]] std::shared_ptr<const Bitmap> decodeJPEG(std::span<const uint8_t> bytes, int scaleDenominator = 1);
+[[nodiscard]] std::shared_ptr<const Bitmap> decodePNG(std::span<const uint8_t> bytes);
 
 // Premultiplies rows of straight B, G, R, A in place; true when every pixel was opaque.
 bool premultiply(uint8_t* pixels, int width, int height, size_t bytesPerRow);

@@ -22,7 +22,7 @@ public:
     AuthorizationStatus stored(AccessLevel level) const;
     // Stores an answer (notDetermined forgets it). False, with one console line, when the file
     // cannot be written; the answer then holds for this run only.
-    bool store(AccessLevel level, AuthorizationStatus status);
+    [[nodiscard]] bool store(AccessLevel level, AuthorizationStatus status);
 
 private:
     foundation::StateFile file_{"photo-access.json"};

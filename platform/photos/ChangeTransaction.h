@@ -17,7 +17,7 @@ public:
     // Makes this the current transaction of the thread for as long as the scope lives.
     class Scope {
     public:
-        explicit Scope(ChangeTransaction& transaction);
+        [[nodiscard]] explicit Scope(ChangeTransaction& transaction);
         ~Scope();
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;

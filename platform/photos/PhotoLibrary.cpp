@@ -46,8 +46,10 @@ void PhotoLibrary::requestAuthorization(AccessLevel level, std::function<void(Au
     }
     foundation::mainQueue().async([this, level] {
         AuthorizationPrompt::show(folder(), [this, level](std::optional<AuthorizationStatus> answer) {
+            // A store that cannot write has said so on the console, and keeps the answer for this
+            // run: nothing more to do here.
             if (answer)
-                store_.store(level, *answer);
+                (void)store_.store(level, *answer);
             std::vector<std::function<void(AuthorizationStatus)>> handlers;
             {
                 std::lock_guard lock(mutex_);
@@ -66,7 +68,7 @@ void PhotoLibrary::requestAuthorization(AccessLevel level, std::function<void(Au
 void PhotoLibrary::setAuthorizationStatus(AccessLevel level, AuthorizationStatus status) {
     if (status == AuthorizationStatus::restricted)
         return;
-    store_.store(level, status);
+    (void)store_.store(level, status); // a failed write is reported and held for this run
 }
 
 std::filesystem::path PhotoLibrary::savedAssetsFolder() const { return folder() / applicationDisplayName(); }

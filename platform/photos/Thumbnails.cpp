@@ -1,6 +1,7 @@
 #include "platform/photos/Thumbnails.h"
 
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Console.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/MainQueue.h"
 #include "platform/foundation/UserDirectories.h"
@@ -11,6 +12,8 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <mutex>
+#include <set>
 #include <thread>
 
 namespace photos {
@@ -47,6 +50,22 @@ std::shared_ptr<const gfx::Bitmap> shrunk(const gfx::Bitmap& bitmap, int pixelSi
                              bytesPerRow);
 }
 
+// A cache that cannot be written costs only time: the thumbnail is still delivered, and made
+// again next time. Said once per cache folder, not once per photo. Never destroyed: the workers
+// are detached and may still run while the program exits.
+void reportUnwritableCache(const std::error_code& error) {
+    static auto* mutex = new std::mutex;
+    static auto* reported = new std::set<std::filesystem::path>;
+    const auto folder = Thumbnails::cacheFolder();
+    {
+        std::lock_guard lock(*mutex);
+        if (!reported->insert(folder).second)
+            return;
+    }
+    foundation::Console::print("Could not keep thumbnails in " + folder.string() + " (" + error.message()
+                               + "); they are made afresh each time");
+}
+
 } // namespace
 
 std::filesystem::path Thumbnails::cacheFolder() {
@@ -77,11 +96,12 @@ std::shared_ptr<ui::Image> Thumbnails::make(const PhotoFile& photo, int pixelSiz
     auto bytes = alpha ? thumbnail->pngData() : thumbnail->jpegData(cacheQuality);
     if (!bytes)
         return nullptr;
-    std::error_code ignored;
-    std::filesystem::create_directories(cacheFolder(), ignored);
-    foundation::FileManager::defaultManager().writeAtomically(
-        stem.string() + (alpha ? ".png" : ".jpg"),
-        std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    std::error_code error;
+    std::filesystem::create_directories(cacheFolder(), error); // a failure shows in the write
+    if (!foundation::FileManager::defaultManager().writeAtomically(
+            stem.string() + (alpha ? ".png" : ".jpg"),
+            std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), &error))
+        reportUnwritableCache(error);
     return thumbnail;
 }
 

@@ -20,7 +20,7 @@ public:
 
     // Presents a new settings screen over the key window's topmost screen; false when there is
     // none, or when a settings screen is already showing.
-    static bool presentOverKeyWindow();
+    [[nodiscard]] static bool presentOverKeyWindow();
     // The screen on screen, if any (tests).
     static std::shared_ptr<ApplicationSettingsViewController> onScreen();
 

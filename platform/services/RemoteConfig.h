@@ -46,7 +46,7 @@ public:
     static RemoteConfig& remoteConfig();
 
     // False (and one console line) when the resource is missing or malformed.
-    bool setDefaults(const std::string& resourceName);
+    [[nodiscard]] bool setDefaults(const std::string& resourceName);
     void fetchAndActivate(Completion completion);
     RemoteConfigFetchStatus lastFetchStatus() const;
 

@@ -18,7 +18,7 @@ class URLOpener {
 public:
     static void install();
     // True when the URL was handed on (to the desktop, or to the settings screen).
-    static bool open(const foundation::URL& url);
+    [[nodiscard]] static bool open(const foundation::URL& url);
     static bool isHandedToDesktop(const foundation::URL& url);
 };
 

@@ -13,7 +13,7 @@ namespace video {
 
 class PixelBufferLock {
 public:
-    PixelBufferLock(PixelBuffer& buffer, LockFlags flags)
+    [[nodiscard]] PixelBufferLock(PixelBuffer& buffer, LockFlags flags)
         : buffer_(buffer), flags_(flags), status_(buffer.lockBaseAddress(flags)) {}
     ~PixelBufferLock() {
         if (status_ == kCVReturnSuccess)

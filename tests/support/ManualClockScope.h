@@ -12,7 +12,7 @@ namespace testsupport {
 
 class ManualClockScope {
 public:
-    ManualClockScope() : clock_(std::make_shared<foundation::ManualClock>()) {
+    [[nodiscard]] ManualClockScope() : clock_(std::make_shared<foundation::ManualClock>()) {
         foundation::RunLoop::main().reset();
         foundation::Clock::install(clock_);
     }

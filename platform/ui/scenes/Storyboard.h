@@ -29,9 +29,9 @@ class Storyboard : public std::enable_shared_from_this<Storyboard> {
 public:
     // The bundle's NAME.storyboard (read once, then shared).
     [[nodiscard]] static std::shared_ptr<Storyboard> named(const std::string& name);
-    static std::shared_ptr<Storyboard> load(const std::filesystem::path& file);
+    [[nodiscard]] static std::shared_ptr<Storyboard> load(const std::filesystem::path& file);
     // From text; `fileName` names it in errors.
-    static std::shared_ptr<Storyboard> parse(std::string_view text, const std::string& fileName);
+    [[nodiscard]] static std::shared_ptr<Storyboard> parse(std::string_view text, const std::string& fileName);
     // Forgets the storyboards named() has read (tests that change the registry between loads).
     static void clearCache();
 

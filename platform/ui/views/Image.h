@@ -32,9 +32,9 @@ public:
     [[nodiscard]] static std::shared_ptr<Image> named(const std::string& name);
     // A photo file (JPEG, PNG, WebP) with its EXIF orientation as the image's orientation.
     // Throws gfx::ImageDecodeError saying why when the file cannot be used.
-    static std::shared_ptr<Image> decodeFile(const std::filesystem::path& path);
+    [[nodiscard]] static std::shared_ptr<Image> decodeFile(const std::filesystem::path& path);
     // The same, giving nothing instead of an error.
-    static std::shared_ptr<Image> contentsOfFile(const std::filesystem::path& path);
+    [[nodiscard]] static std::shared_ptr<Image> contentsOfFile(const std::filesystem::path& path);
 
     gfx::Size size() const;
     double scale() const { return scale_; }

@@ -32,12 +32,12 @@ public:
     // A scale of 0 means the main screen's. A size without area (or too large) makes no canvas:
     // the result is false and until the matching end() there is no current context (nothing is
     // drawn into an outer canvas by mistake); that end() makes the outer canvas current again.
-    static bool begin(gfx::Size size, bool opaque, double scale);
+    [[nodiscard]] static bool begin(gfx::Size size, bool opaque, double scale);
     // begin() with scale 1 and not opaque (UIGraphicsBeginImageContext).
-    static bool begin(gfx::Size size) { return begin(size, false, 1); }
+    [[nodiscard]] static bool begin(gfx::Size size) { return begin(size, false, 1); }
     // The image of the current canvas so far (orientation up, the canvas's scale); nothing when
     // the current context is not a canvas.
-    static std::shared_ptr<Image> imageFromCurrent();
+    [[nodiscard]] static std::shared_ptr<Image> imageFromCurrent();
     // Closes the current canvas, or the failed begin() it matches.
     static void end();
 
@@ -48,15 +48,15 @@ public:
 
     // The renderer: a canvas of `size`, `actions` drawing into it, the image as result. Nothing
     // when no canvas can be made. A scale of 0 means the main screen's.
-    static std::shared_ptr<Image> render(gfx::Size size, bool opaque, double scale,
-                                         const std::function<void(gfx::BitmapContext&)>& actions);
+    [[nodiscard]] static std::shared_ptr<Image> render(gfx::Size size, bool opaque, double scale,
+                                                       const std::function<void(gfx::BitmapContext&)>& actions);
 };
 
 // A canvas from begin() to end(): false when no canvas could be made.
 class ImageCanvas::Scope {
 public:
-    Scope(gfx::Size size, bool opaque, double scale) : began_(begin(size, opaque, scale)) {}
-    explicit Scope(gfx::Size size) : began_(begin(size)) {}
+    [[nodiscard]] Scope(gfx::Size size, bool opaque, double scale) : began_(begin(size, opaque, scale)) {}
+    [[nodiscard]] explicit Scope(gfx::Size size) : began_(begin(size)) {}
     ~Scope() { end(); }
     Scope(const Scope&) = delete;
     Scope& operator=(const Scope&) = delete;
@@ -74,7 +74,7 @@ private:
 // CONTEXT current from push() to pop().
 class ImageCanvas::ContextScope {
 public:
-    explicit ContextScope(std::shared_ptr<gfx::BitmapContext> context) : pushed_(context != nullptr) {
+    [[nodiscard]] explicit ContextScope(std::shared_ptr<gfx::BitmapContext> context) : pushed_(context != nullptr) {
         push(std::move(context));
     }
     ~ContextScope() {

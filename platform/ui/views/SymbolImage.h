@@ -27,7 +27,8 @@ public:
     using Scale = SymbolScale;
 
     // Nothing for a name that has no drawing.
-    static std::shared_ptr<Image> systemImage(std::string_view name, const Configuration& configuration = {});
+    [[nodiscard]] static std::shared_ptr<Image> systemImage(std::string_view name,
+                                                            const Configuration& configuration = {});
     static bool exists(std::string_view name);
     static const std::vector<std::string_view>& names();
 

@@ -4,6 +4,7 @@
 #include "support/PhotoFiles.h"
 #include "support/Screenshot.h"
 
+#include "platform/foundation/Console.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/MainQueue.h"
 #include "platform/photos/PhotoListing.h"
@@ -46,6 +47,30 @@ TEST(PhotoListing, PhotosOfTheFolderAndItsSubfoldersNewestFirstWithoutHiddenOrOt
     EXPECT_EQ(names, (std::vector<std::string>{"trip/new.PNG", "b.jpeg", "mid.webp", "old.jpg"}))
         << "ties broken by path; hidden entries, other kinds and folder links left out";
     EXPECT_TRUE(photos::listPhotos(root / "missing").empty());
+}
+
+// A thumbnail cache that cannot be written costs only time: every thumbnail still comes, made
+// afresh, and the console says so once.
+TEST(Thumbnails, AnUnwritableCacheStillGivesEveryThumbnailAndSaysSoOnce) {
+    testsupport::TemporaryHome home;
+    const auto cacheHome = home.path() / ".cache";
+    fs::remove_all(cacheHome);
+    std::ofstream(cacheHome) << "a file where the cache folder would go";
+    for (const char* name : {"a.jpg", "b.jpg"})
+        testsupport::writePhoto(home.pictures() / name, 60, 40);
+    foundation::Console::Capture console;
+    for (int pass = 0; pass < 2; ++pass)
+        for (const auto& photo : photos::listPhotos(home.pictures())) {
+            const auto thumbnail = photos::Thumbnails::make(photo, 20);
+            ASSERT_TRUE(thumbnail && thumbnail->bitmap());
+            EXPECT_EQ(thumbnail->bitmap()->height(), 20);
+        }
+    ASSERT_EQ(console.lines().size(), 1u) << console.text();
+    EXPECT_EQ(console.lines()[0].rfind(
+                  "Could not keep thumbnails in " + photos::Thumbnails::cacheFolder().string() + " (", 0),
+              0u)
+        << console.text();
+    EXPECT_NE(console.text().find("); they are made afresh each time"), std::string::npos) << console.text();
 }
 
 class Recorder : public photos::PickerViewControllerDelegate {

@@ -215,7 +215,7 @@ TEST_F(LifecycleTest, StoryboardErrorsNameTheFileAndTheElement) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
         try {
-            Storyboard::parse(c.text, "Broken.storyboard");
+            (void)Storyboard::parse(c.text, "Broken.storyboard"); // must throw
             ADD_FAILURE() << "no error";
         } catch (const StoryboardError& e) {
             EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
@@ -236,7 +236,7 @@ TEST_F(LifecycleTest, StoryboardNestingSizeAndFileKindAreLimited) {
     EXPECT_NO_THROW(Storyboard::parse(nested(StoryboardParser::maxNestingDepth), "Deep.storyboard"));
     for (int levels : {StoryboardParser::maxNestingDepth + 1, 30000}) {
         try {
-            Storyboard::parse(nested(levels), "Deep.storyboard");
+            (void)Storyboard::parse(nested(levels), "Deep.storyboard"); // must throw
             ADD_FAILURE() << levels << " levels";
         } catch (const StoryboardError& e) {
             EXPECT_STREQ(e.what(), "Deep.storyboard:102:1: views are nested more than 100 levels deep");
@@ -245,7 +245,7 @@ TEST_F(LifecycleTest, StoryboardNestingSizeAndFileKindAreLimited) {
 
     const std::string newlines(StoryboardParser::maxFileSize + 1, '\n');
     try {
-        Storyboard::parse(newlines, "Huge.storyboard");
+        (void)Storyboard::parse(newlines, "Huge.storyboard"); // must throw
         ADD_FAILURE() << "a huge file";
     } catch (const StoryboardError& e) {
         EXPECT_STREQ(e.what(), "Huge.storyboard:1:1: the file is larger than 8 MB");
@@ -256,7 +256,7 @@ TEST_F(LifecycleTest, StoryboardNestingSizeAndFileKindAreLimited) {
     const auto pipe = home.path() / "Pipe.storyboard";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     try {
-        Storyboard::load(pipe);
+        (void)Storyboard::load(pipe); // must throw
         ADD_FAILURE() << "a named pipe";
     } catch (const StoryboardError& e) {
         EXPECT_STREQ(e.what(), "Pipe.storyboard: cannot be read (not a regular file)");

@@ -92,7 +92,7 @@ scene page: ViewController {
 }
 )";
     try {
-        Storyboard::parse(broken, "Broken.storyboard");
+        (void)Storyboard::parse(broken, "Broken.storyboard"); // must throw
         ADD_FAILURE() << "no error";
     } catch (const StoryboardError& e) {
         EXPECT_STREQ(
