@@ -12,12 +12,51 @@
 
 #include <cairo.h>
 #include <cmath>
+#include <memory>
+#include <utility>
 
 namespace render {
 
 namespace {
 
 using gfx::cairo::appendPath;
+
+// Owners of the Cairo and Pango objects made here: freed on every way out of the block that holds
+// them, an exception included.
+template <auto release>
+struct Release {
+    template <class T>
+    void operator()(T* object) const {
+        release(object);
+    }
+};
+using Surface = std::unique_ptr<cairo_surface_t, Release<cairo_surface_destroy>>;
+using Context = std::unique_ptr<cairo_t, Release<cairo_destroy>>;
+using Pattern = std::unique_ptr<cairo_pattern_t, Release<cairo_pattern_destroy>>;
+template <class T>
+using GObject = std::unique_ptr<T, Release<g_object_unref>>;
+
+// What DRAW draws into a group of its own, as a pattern. The group is popped on every way out, so
+// an exception leaves no group pushed on the context.
+template <class Draw>
+Pattern drawnAsGroup(cairo_t* cr, Draw&& draw) {
+    class PushedGroup {
+    public:
+        explicit PushedGroup(cairo_t* cr) : cr_(cr) { cairo_push_group(cr_); }
+        ~PushedGroup() {
+            if (cr_)
+                cairo_pattern_destroy(cairo_pop_group(cr_));
+        }
+        PushedGroup(const PushedGroup&) = delete;
+        PushedGroup& operator=(const PushedGroup&) = delete;
+        Pattern pop() { return Pattern(cairo_pop_group(std::exchange(cr_, nullptr))); }
+
+    private:
+        cairo_t* cr_;
+    } group(cr);
+    draw();
+    return group.pop();
+}
 
 void setColor(cairo_t* cr, const gfx::Color& c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
 
@@ -40,44 +79,57 @@ void paintBitmap(cairo_t* cr, const std::shared_ptr<const gfx::Bitmap>& bitmap, 
     cairo_user_to_device_distance(cr, &ux, &uy);
     cairo_user_to_device_distance(cr, &vx, &vy);
     const auto drawn = ScaledImageCache::shared().bitmapFor(bitmap, std::hypot(ux, uy), std::hypot(vx, vy));
-    cairo_surface_t* surface = gfx::cairo::surfaceFor(drawn);
-    {
-        const gfx::GraphicsStateScope state(*cr);
-        cairo_rectangle(cr, rect.minX(), rect.minY(), rect.width(), rect.height());
-        cairo_clip(cr);
-        cairo_translate(cr, rect.minX(), rect.minY());
-        cairo_scale(cr, rect.width() / drawn->width(), rect.height() / drawn->height());
-        cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface);
-        cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-        cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
-        if (tint) {
-            cairo_set_source_rgba(cr, tint->r, tint->g, tint->b, tint->a * alpha);
-            cairo_mask(cr, pattern);
-        } else {
-            cairo_set_source(cr, pattern);
-            cairo_paint_with_alpha(cr, alpha);
-        }
-        cairo_pattern_destroy(pattern);
+    const Surface surface(gfx::cairo::surfaceFor(drawn));
+    const gfx::GraphicsStateScope state(*cr);
+    cairo_rectangle(cr, rect.minX(), rect.minY(), rect.width(), rect.height());
+    cairo_clip(cr);
+    cairo_translate(cr, rect.minX(), rect.minY());
+    cairo_scale(cr, rect.width() / drawn->width(), rect.height() / drawn->height());
+    const Pattern pattern(cairo_pattern_create_for_surface(surface.get()));
+    cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_PAD);
+    cairo_pattern_set_filter(pattern.get(), CAIRO_FILTER_GOOD);
+    if (tint) {
+        cairo_set_source_rgba(cr, tint->r, tint->g, tint->b, tint->a * alpha);
+        cairo_mask(cr, pattern.get());
+    } else {
+        cairo_set_source(cr, pattern.get());
+        cairo_paint_with_alpha(cr, alpha);
     }
-    cairo_surface_destroy(surface);
 }
 
 void drawText(cairo_t* cr, const gfx::TextLayout& text, const gfx::Rect& box, const gfx::Color& color) {
     if (text.text.empty())
         return;
-    PangoContext* context = pango_cairo_create_context(cr);
-    gfx::pango::configureContext(context);
-    PangoLayout* layout = gfx::pango::createLayout(context, text, box.width(), box.height());
+    const GObject<PangoContext> context(pango_cairo_create_context(cr));
+    gfx::pango::configureContext(context.get());
+    const GObject<PangoLayout> layout(gfx::pango::createLayout(context.get(), text, box.width(), box.height()));
     setColor(cr, color);
     cairo_move_to(cr, box.minX(), box.minY());
-    pango_cairo_show_layout(cr, layout);
-    g_object_unref(layout);
-    g_object_unref(context);
+    pango_cairo_show_layout(cr, layout.get());
 }
 
 void replay(cairo_t* cr, const ui::Drawing& drawing) {
     using Kind = ui::Drawing::Command::Kind;
-    int depth = 0;
+    // The recording's saves that are still open, restored on every way out.
+    class OpenSaves {
+    public:
+        explicit OpenSaves(cairo_t* cr) : cr_(cr) {}
+        ~OpenSaves() {
+            for (; depth_ > 0; --depth_)
+                cairo_restore(cr_);
+        }
+        OpenSaves(const OpenSaves&) = delete;
+        OpenSaves& operator=(const OpenSaves&) = delete;
+        void save() { cairo_save(cr_), ++depth_; }
+        void restore() {
+            if (depth_ > 0)
+                cairo_restore(cr_), --depth_;
+        }
+
+    private:
+        cairo_t* cr_;
+        int depth_ = 0;
+    } saves(cr);
     for (const auto& c : drawing.commands) {
         switch (c.kind) {
         case Kind::fill:
@@ -101,14 +153,8 @@ void replay(cairo_t* cr, const ui::Drawing& drawing) {
                 drawText(cr, *c.text, c.rect, c.color);
             break;
         case Kind::bitmap: paintBitmap(cr, c.bitmap, c.rect, c.alpha, c.tint); break;
-        case Kind::save:
-            cairo_save(cr);
-            ++depth;
-            break;
-        case Kind::restore:
-            if (depth > 0)
-                cairo_restore(cr), --depth;
-            break;
+        case Kind::save: saves.save(); break;
+        case Kind::restore: saves.restore(); break;
         case Kind::concat:
             if (isDegenerate(c.transform)) {
                 // Nothing drawn under this transform shows: skip to the end of its save.
@@ -125,8 +171,6 @@ void replay(cairo_t* cr, const ui::Drawing& drawing) {
             break;
         }
     }
-    while (depth-- > 0)
-        cairo_restore(cr);
     cairo_new_path(cr);
 }
 
@@ -227,27 +271,22 @@ void drawLayer(cairo_t* cr, const ui::Layer& layer, double time, bool isRoot) {
     const gfx::GraphicsStateScope state(*cr);
     if (!isRoot)
         setMatrix(cr, s.transformToSuperlayer());
-    bool grouped = s.opacity < 1 || layer.mask();
-    if (grouped)
-        cairo_push_group(cr);
-    drawContent(cr, layer, s, time);
-    if (grouped) {
-        cairo_pattern_t* content = cairo_pop_group(cr);
-        if (const auto& mask = layer.mask()) {
-            cairo_push_group(cr);
-            drawLayer(cr, *mask, time, false);
-            cairo_pattern_t* coverage = cairo_pop_group(cr);
-            cairo_push_group(cr);
-            cairo_set_source(cr, content);
-            cairo_mask(cr, coverage);
-            cairo_pattern_destroy(coverage);
-            cairo_pattern_destroy(content);
-            content = cairo_pop_group(cr);
-        }
-        cairo_set_source(cr, content);
-        cairo_paint_with_alpha(cr, s.opacity);
-        cairo_pattern_destroy(content);
+    const auto& mask = layer.mask();
+    if (s.opacity >= 1 && !mask) {
+        drawContent(cr, layer, s, time);
+        return;
     }
+    // Drawn apart, then cut by the mask's coverage and painted at the layer's opacity.
+    Pattern content = drawnAsGroup(cr, [&] { drawContent(cr, layer, s, time); });
+    if (mask) {
+        const Pattern coverage = drawnAsGroup(cr, [&] { drawLayer(cr, *mask, time, false); });
+        content = drawnAsGroup(cr, [&] {
+            cairo_set_source(cr, content.get());
+            cairo_mask(cr, coverage.get());
+        });
+    }
+    cairo_set_source(cr, content.get());
+    cairo_paint_with_alpha(cr, s.opacity);
 }
 
 } // namespace
@@ -259,23 +298,21 @@ std::shared_ptr<const gfx::Bitmap> LayerRenderer::render(ui::Layer& root, double
     double w = std::ceil(bounds.width() * scale - 1e-9), h = std::ceil(bounds.height() * scale - 1e-9);
     if (!(scale > 0) || w < 1 || h < 1 || w > gfx::Bitmap::maxDimension || h > gfx::Bitmap::maxDimension)
         return nullptr;
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(w), int(h));
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface);
+    const Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(w), int(h)));
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
         return nullptr;
-    }
-    cairo_t* cr = cairo_create(surface);
-    if (background) {
-        setColor(cr, *background);
-        cairo_paint(cr);
-    }
-    cairo_scale(cr, scale, scale);
-    cairo_translate(cr, -bounds.minX(), -bounds.minY());
-    drawLayer(cr, root, time, true);
-    cairo_destroy(cr);
-    auto bitmap = gfx::cairo::bitmapOf(surface);
-    cairo_surface_destroy(surface);
-    return bitmap;
+    {
+        const Context context(cairo_create(surface.get()));
+        cairo_t* cr = context.get();
+        if (background) {
+            setColor(cr, *background);
+            cairo_paint(cr);
+        }
+        cairo_scale(cr, scale, scale);
+        cairo_translate(cr, -bounds.minX(), -bounds.minY());
+        drawLayer(cr, root, time, true);
+    } // the context is done with the surface before its pixels are read
+    return gfx::cairo::bitmapOf(surface.get());
 }
 
 std::shared_ptr<ui::Image> LayerRenderer::image(ui::View& view, double scale) {

@@ -16,6 +16,14 @@
 #include "platform/ui/views/View.h"
 
 #include <fstream>
+#include <stdexcept>
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// From the sanitizers' runtime (GCC installs no header for it).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
 
 using namespace ui;
 
@@ -37,6 +45,23 @@ std::ostream& operator<<(std::ostream& out, const Pixel& p) {
 }
 
 const Pixel clear{0, 0, 0, 0}, red{255, 0, 0, 255}, blue{0, 0, 255, 255};
+
+// The bytes the process holds from the heap (the sanitizers' allocator when there is one).
+size_t allocatedBytes() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+#endif
+}
+
+// An animation that cannot be shown: applying it throws, as a failed allocation would.
+class ThrowingAnimation : public Animation {
+public:
+    std::shared_ptr<Animation> copy() const override { return std::make_shared<ThrowingAnimation>(*this); }
+    void apply(LayerState&, double, double) const override { throw std::runtime_error("cannot be shown"); }
+};
 
 class LayerRendererTest : public testsupport::PlatformTest {
 protected:
@@ -183,6 +208,38 @@ TEST_F(LayerRendererTest, MaskLayersCutByTheirAlpha) {
     EXPECT_EQ(at(*bitmap, 9, 5), red);
     EXPECT_EQ(at(*bitmap, 10, 5), clear);
     EXPECT_EQ(at(*bitmap, 19, 5), clear);
+}
+
+// A failure in the middle of a frame, with groups pushed for opacity and a mask and the content
+// already drawn, passes out of render() and frees every surface, group and pattern it made.
+TEST_F(LayerRendererTest, AFailureWhileDrawingFreesWhatTheFrameMade) {
+    auto root = Layer::make();
+    root->setFrame({0, 0, 1000, 1000});
+    root->setBackgroundColor(gfx::Color::red());
+    root->setOpacity(0.5);
+    auto child = Layer::make();
+    child->setFrame({0, 0, 1000, 1000});
+    child->setBackgroundColor(gfx::Color::blue());
+    auto mask = Layer::make();
+    mask->setFrame({0, 0, 1000, 1000});
+    mask->setBackgroundColor(gfx::Color::black());
+    auto failing = std::make_shared<ThrowingAnimation>();
+    failing->repeatCount = Animation::infinity;
+    mask->addAnimation(failing, "failing");
+    child->setMask(mask);
+    root->addSublayer(child);
+
+    EXPECT_THROW(render::LayerRenderer::render(*root, 1, 0), std::runtime_error); // caches settle
+    const size_t before = allocatedBytes();
+    for (int i = 0; i < 5; ++i)
+        EXPECT_THROW(render::LayerRenderer::render(*root, 1, 0), std::runtime_error);
+    // Each frame makes four 4 MB surfaces (the frame, two groups, the content).
+    EXPECT_LT(double(allocatedBytes()) - double(before), 4e6) << "what the failed frames made is freed";
+
+    mask->removeAnimation("failing");
+    auto bitmap = render::LayerRenderer::render(*root, 1, 0);
+    ASSERT_TRUE(bitmap);
+    EXPECT_EQ(at(*bitmap, 500, 500), (Pixel{0, 0, 128, 128})) << "the next frame draws as before";
 }
 
 TEST_F(LayerRendererTest, ImagesArePlacedByContentMode) {
