@@ -36,13 +36,13 @@ public:
     Json::Object read() const;
     // Replaces the contents with what CHANGE makes of the contents read under the lock. False,
     // with one console line, when the file could not be read or written: it is unchanged then.
-    bool update(const std::function<void(Json::Object&)>& change) const;
+    [[nodiscard]] bool update(const std::function<void(Json::Object&)>& change) const;
     // Sets the members of CONTENTS, keeping the others the file holds (another version's).
-    bool write(const Json::Object& contents) const;
+    [[nodiscard]] bool write(const Json::Object& contents) const;
     // Removes the file, as on a new installation; through a link, the file it points to (the link
     // stays, and the next write goes through it again). False, with one console line, when it
     // could not be removed.
-    bool remove() const;
+    [[nodiscard]] bool remove() const;
 
 private:
     std::string name_;

@@ -23,7 +23,8 @@ void CollectionSwitch::setEnabled(bool enabled) {
     if (value_ == enabled)
         return;
     value_ = enabled;
-    file_.write({{key, enabled}});
+    // A failed write has printed its line; the switch holds for this run.
+    (void)file_.write({{key, enabled}});
 }
 
 void CollectionSwitch::reload() {

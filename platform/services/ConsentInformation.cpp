@@ -52,10 +52,11 @@ void ConsentInformation::load() {
 }
 
 void ConsentInformation::save() const {
-    file_.write({{"status", int(status_)},
-                 {"privacyOptionsRequirement", int(privacyOptions_)},
-                 {"answer", answerName(answer_)},
-                 {"underAgeOfConsent", underAge_}});
+    // A failed write has printed its line; the answers hold for this run.
+    (void)file_.write({{"status", int(status_)},
+                       {"privacyOptionsRequirement", int(privacyOptions_)},
+                       {"answer", answerName(answer_)},
+                       {"underAgeOfConsent", underAge_}});
 }
 
 void ConsentInformation::requestConsentInfoUpdate(const RequestParameters& parameters, Completion completion) {
@@ -124,7 +125,7 @@ void ConsentInformation::reset() {
         answer_ = ConsentAnswer::none;
         underAge_ = false;
     }
-    file_.remove();
+    (void)file_.remove(); // a failed removal has printed its line
 }
 
 void ConsentInformation::reload() { load(); }

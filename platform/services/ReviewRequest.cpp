@@ -115,7 +115,7 @@ void ReviewRequest::requestReview(const std::shared_ptr<ui::WindowScene>& scene)
     // prompt is shown outside the lock, and its time recorded under it again.
     const std::int64_t now = secondsNow();
     bool mayPrompt = false;
-    file().update([&](foundation::Json::Object& contents) {
+    const bool counted = file().update([&](foundation::Json::Object& contents) {
         Record record = recordIn(contents);
         record.requests = std::min(record.requests, std::numeric_limits<int>::max() - 1) + 1;
         const std::int64_t yearAgo = now - std::chrono::duration_cast<std::chrono::seconds>(year).count();
@@ -123,6 +123,10 @@ void ReviewRequest::requestReview(const std::shared_ptr<ui::WindowScene>& scene)
         mayPrompt = int(record.prompts.size()) < promptsPerYear;
         store(record, contents);
     });
+    // A request that could not be counted (its line printed) shows no prompt: an uncounted
+    // prompt could break the yearly limit.
+    if (!counted)
+        return;
 
     std::shared_ptr<ui::ViewController> from;
     if (scene && mayPrompt && !onScreen.lock()) {
@@ -131,7 +135,8 @@ void ReviewRequest::requestReview(const std::shared_ptr<ui::WindowScene>& scene)
                 from = topmostScreen(window->rootViewController());
     }
     if (from && from->window() && showPrompt(from)) {
-        file().update([&](foundation::Json::Object& contents) {
+        // The prompt is up: a time that cannot be recorded has printed its line.
+        (void)file().update([&](foundation::Json::Object& contents) {
             Record record = recordIn(contents);
             record.prompts.push_back(now);
             store(record, contents);

@@ -73,7 +73,8 @@ void TrackingAuthorization::setTrackingAuthorizationStatus(TrackingAuthorization
     if (stored_ == status)
         return;
     stored_ = status;
-    file_.write({{"status", statusName(status)}});
+    // A failed write has printed its line; the answer holds for this run.
+    (void)file_.write({{"status", statusName(status)}});
 }
 
 std::shared_ptr<ui::ViewController> TrackingAuthorization::prompt() const {

@@ -12,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
+
+#include <sys/resource.h>
 
 using namespace services;
 using namespace services_test;
@@ -141,6 +144,31 @@ TEST_F(AdsTest, TheRatingPromptShowsAtMostThreeTimesAYearAndEveryRequestIsCounte
     EXPECT_TRUE(ReviewRequest::prompt());
     EXPECT_EQ(ReviewRequest::requestCount(), 5);
     EXPECT_EQ(ReviewRequest::promptTimes().size(), 1u);
+}
+
+// A request that cannot be counted shows no prompt: an uncounted prompt could break the limit.
+TEST_F(AdsTest, ARequestThatCannotBeCountedShowsNoPrompt) {
+    showScreen();
+    auto scene = std::make_shared<ui::WindowScene>(nullptr);
+    scene->addWindow(std::static_pointer_cast<ui::Window>(screen().window().shared_from_this()));
+    foundation::Console::Capture console;
+    {
+        // A full disk: the record reads, but no file of more than a byte can be written.
+        rlimit saved{};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit full = saved;
+        full.rlim_cur = 1;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &full), 0);
+        ReviewRequest::requestReview(scene);
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previousHandler);
+    }
+    screen().advance(0.5);
+    EXPECT_FALSE(ReviewRequest::prompt());
+    EXPECT_EQ(ReviewRequest::requestCount(), 0);
+    ASSERT_EQ(console.lines().size(), 1u) << console.text();
+    EXPECT_EQ(console.lines()[0].rfind("Could not write ", 0), 0u) << console.text();
 }
 
 TEST_F(AdsTest, AReviewRequestWithoutAWindowSceneIsCountedAndShowsNothing) {
