@@ -1,5 +1,7 @@
 #include "platform/foundation/SerialQueue.h"
 
+#include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <future>
@@ -13,7 +15,10 @@ namespace foundation {
 struct SerialQueue::State {
     std::mutex mutex;
     std::condition_variable wake;
+    std::condition_variable idle;
     std::deque<Task> tasks;
+    bool running = false; // a task, or the release of its captures, is under way
+    bool takingWork = true;
     bool stopping = false;
 };
 
@@ -47,12 +52,32 @@ SerialQueue::~SerialQueue() {
         worker_.join();
 }
 
-void SerialQueue::async(Task task) {
+void SerialQueue::async(Task task) { submit(std::move(task), false); }
+
+void SerialQueue::submit(Task task, bool evenWhenStopped) {
     {
         std::lock_guard lock(state_->mutex);
+        if (!state_->takingWork && !evenWhenStopped)
+            return; // dropped outside the lock, with what it captured
         state_->tasks.push_back(std::move(task));
     }
     state_->wake.notify_one();
+}
+
+void SerialQueue::stopTakingWork() {
+    std::lock_guard lock(state_->mutex);
+    state_->takingWork = false;
+}
+
+bool SerialQueue::isIdle() const {
+    std::lock_guard lock(state_->mutex);
+    return !state_->running && state_->tasks.empty();
+}
+
+bool SerialQueue::waitUntilIdle(double timeoutSeconds) {
+    std::unique_lock lock(state_->mutex);
+    return state_->idle.wait_for(lock, std::chrono::duration<double>(std::max(0.0, timeoutSeconds)),
+                                 [&] { return !state_->running && state_->tasks.empty(); });
 }
 
 void SerialQueue::sync(const Task& task) {
@@ -61,10 +86,12 @@ void SerialQueue::sync(const Task& task) {
         return;
     }
     std::promise<void> done;
-    async([&] {
-        task();
-        done.set_value();
-    });
+    submit(
+        [&] {
+            task();
+            done.set_value();
+        },
+        true);
     done.get_future().wait();
 }
 
@@ -84,8 +111,16 @@ void SerialQueue::work(std::shared_ptr<State> state, std::string label, QualityO
                 return; // stopping, and everything submitted has run
             task = std::move(state->tasks.front());
             state->tasks.pop_front();
+            state->running = true;
         }
         task();
+        task = nullptr;
+        {
+            std::lock_guard lock(state->mutex);
+            state->running = false;
+            if (state->tasks.empty())
+                state->idle.notify_all();
+        }
     }
 }
 

@@ -7,6 +7,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -57,6 +59,52 @@ TEST(SerialQueueTest, DestroyingAQueueRunsWhatWasSubmitted) {
             queue.async([&] { ++ran; });
     }
     EXPECT_EQ(ran, 100);
+}
+
+// Quitting: a stopped queue drops new tasks (and what they captured) at once, still runs what was
+// submitted before, and sync() still runs, since its caller waits for it.
+TEST(SerialQueueTest, AStoppedQueueRunsWhatWasSubmittedAndDropsNewWork) {
+    SerialQueue queue("test.stop");
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::vector<int> ran;
+    queue.async([&, released] {
+        released.wait();
+        ran.push_back(1);
+    });
+    queue.async([&] { ran.push_back(2); });
+    queue.stopTakingWork();
+    auto capture = std::make_shared<int>(3);
+    queue.async([&ran, capture] { ran.push_back(*capture); });
+    EXPECT_EQ(capture.use_count(), 1) << "a dropped task keeps what it captured";
+    EXPECT_FALSE(queue.isIdle());
+    release.set_value();
+    queue.sync([&] { ran.push_back(4); });
+    EXPECT_TRUE(queue.waitUntilIdle(10));
+    EXPECT_EQ(ran, (std::vector<int>{1, 2, 4}));
+}
+
+// Idle means the task is done and what it captured is released: destroying a capture (the last
+// reference to an image) runs code that must not outlive the wait.
+TEST(SerialQueueTest, WaitingUntilIdleCoversTheReleaseOfATasksCaptures) {
+    struct SlowToRelease {
+        std::atomic<bool>& released;
+        ~SlowToRelease() {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            released = true;
+        }
+    };
+    SerialQueue queue("test.idle");
+    EXPECT_TRUE(queue.isIdle());
+    std::atomic<bool> released = false;
+    std::promise<void> release;
+    std::shared_future<void> go = release.get_future().share();
+    queue.async([capture = std::make_shared<SlowToRelease>(released), go] { go.wait(); });
+    EXPECT_FALSE(queue.waitUntilIdle(0.05)) << "idle while its task still runs";
+    release.set_value();
+    EXPECT_TRUE(queue.waitUntilIdle(10));
+    EXPECT_TRUE(released);
+    EXPECT_TRUE(queue.isIdle());
 }
 
 TEST(SerialQueueTest, SyncFromTheQueueItselfRunsAtOnce) {
