@@ -1,5 +1,7 @@
 #include "platform/services/PromptViewController.h"
 
+#include "platform/ui/controllers/AlertCardLayout.h"
+
 #include <algorithm>
 
 namespace services {
@@ -7,7 +9,6 @@ namespace services {
 namespace {
 
 constexpr double padding = 20;
-constexpr double systemButtonHeight = 44;
 constexpr double formButtonHeight = 48;
 constexpr double formButtonGap = 10;
 
@@ -106,16 +107,32 @@ void PromptViewController::loadView() {
 double PromptViewController::cardWidth(double available) const {
     if (style_ == Style::form)
         return std::min(available - 2 * padding, 440.0);
-    // Wide enough for the longest answer on one line (a translated one can be long).
-    double width = 290;
+    double widest = 0;
     for (const auto& button : buttons_)
-        width = std::max(width, button->titleLabel()->sizeThatFits({10000, systemButtonHeight}).width + 2 * padding);
-    return std::min(available - 2 * padding, width);
+        widest = std::max(widest, button->titleLabel()->sizeThatFits({10000, ui::AlertCardLayout::buttonHeight}).width);
+    return ui::AlertCardLayout::width(available, widest);
 }
 
 void PromptViewController::viewWillLayoutSubviews() {
     const gfx::Rect area = viewIfLoaded()->bounds();
     const double width = cardWidth(area.width());
+    if (style_ == Style::system) {
+        // The system's alert card, laid out as every other alert is.
+        const double textWidth = ui::AlertCardLayout::textWidth(width);
+        const ui::AlertCardLayout layout(width, titleLabel_->sizeThatFits({textWidth, 10000}).height,
+                                         messageLabel_->sizeThatFits({textWidth, 10000}).height,
+                                         accessory_ ? accessoryHeight_ : 0, buttons_.size(), false);
+        titleLabel_->setFrame(layout.title);
+        messageLabel_->setFrame(layout.message);
+        if (accessory_)
+            accessory_->setFrame(layout.accessory);
+        for (size_t i = 0; i < buttons_.size(); ++i) {
+            separators_[i]->setFrame(layout.separators[i]);
+            buttons_[i]->setFrame(layout.buttons[i]);
+        }
+        placeCard(area, width, layout.height);
+        return;
+    }
     const double textWidth = width - 2 * padding;
     double y = padding;
     auto place = [&](const std::shared_ptr<ui::Label>& label, double gapAfter) {
@@ -123,27 +140,22 @@ void PromptViewController::viewWillLayoutSubviews() {
         label->setFrame({padding, y, textWidth, height});
         y += height + gapAfter;
     };
-    place(titleLabel_, style_ == Style::form ? 12 : 6);
+    place(titleLabel_, 12);
     place(messageLabel_, padding);
     if (accessory_) {
         accessory_->setFrame({padding, y - padding / 2, textWidth, accessoryHeight_});
         y += accessoryHeight_;
     }
-    if (style_ == Style::form) {
-        for (auto& button : buttons_) {
-            button->setFrame({padding, y, textWidth, formButtonHeight});
-            y += formButtonHeight + formButtonGap;
-        }
-        y += padding - formButtonGap;
-    } else {
-        // Stacked like the system's alerts with long answers: one full-width row each.
-        for (size_t i = 0; i < buttons_.size(); ++i) {
-            separators_[i]->setFrame({0, y, width, 0.5});
-            buttons_[i]->setFrame({0, y, width, systemButtonHeight});
-            y += systemButtonHeight;
-        }
+    for (auto& button : buttons_) {
+        button->setFrame({padding, y, textWidth, formButtonHeight});
+        y += formButtonHeight + formButtonGap;
     }
-    card_->setFrame({area.midX() - width / 2, std::max(padding, area.midY() - y / 2), width, y});
+    y += padding - formButtonGap;
+    placeCard(area, width, y);
+}
+
+void PromptViewController::placeCard(const gfx::Rect& area, double width, double height) {
+    card_->setFrame({area.midX() - width / 2, std::max(padding, area.midY() - height / 2), width, height});
 }
 
 void PromptViewController::choose(size_t index) {

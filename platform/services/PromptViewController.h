@@ -2,7 +2,7 @@
 // The card that the services put on screen for a question: a title, a message, an optional
 // accessory view (the rating prompt's stars) and its answers as buttons, on a dimmed
 // background over whatever is showing. The system style is the small alert of the tracking
-// and rating prompts; the form style is the wider card of the consent form with a filled
+// and rating prompts, laid out as every alert card is (ui::AlertCardLayout); the form style is the wider card of the consent form with a filled
 // button for the preferred answer. Texts are measured, so a long message or a language with
 // longer words grows the card instead of being cut. Choosing an answer dismisses the card and
 // then runs the answer's handler; the user cannot swipe it away.
@@ -51,6 +51,8 @@ public:
 
 private:
     double cardWidth(double available) const;
+    // Centres the card of WIDTH and HEIGHT in AREA, never above the top margin.
+    void placeCard(const gfx::Rect& area, double width, double height);
 
     std::string title_;
     std::string message_;

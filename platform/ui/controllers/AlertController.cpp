@@ -1,6 +1,7 @@
 #include "platform/ui/controllers/AlertController.h"
 
 #include "platform/ui/application/Device.h"
+#include "platform/ui/controllers/AlertCardLayout.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/controllers/PopoverPresentationController.h"
 
@@ -10,7 +11,6 @@
 namespace ui {
 
 namespace {
-constexpr double alertWidth = 270;
 constexpr double sheetMargin = 8;
 constexpr double textTop = 20;
 } // namespace
@@ -60,6 +60,8 @@ std::vector<std::shared_ptr<AlertAction>> AlertController::orderedActions() cons
 }
 
 std::pair<double, double> AlertController::textHeights(double width) const {
+    // A sheet keeps room for at least one title line and two message lines.
+    const bool alert = style_ == Style::alert;
     auto measure = [&](const std::optional<std::string>& text, const gfx::Font& font, double least) {
         if (!text)
             return 0.0;
@@ -67,7 +69,8 @@ std::pair<double, double> AlertController::textHeights(double width) const {
         label.setFont(font);
         label.setNumberOfLines(0);
         label.setText(*text);
-        return std::max(least, std::ceil(label.sizeThatFits({width - 32, 10000}).height));
+        const double wrapWidth = alert ? AlertCardLayout::textWidth(width) : width - 32;
+        return std::max(alert ? 0.0 : least, std::ceil(label.sizeThatFits({wrapWidth, 10000}).height));
     };
     return {measure(title_, titleFont(), 22), measure(message_, gfx::Font::systemFont(13), 36)};
 }
@@ -76,12 +79,26 @@ gfx::Font AlertController::titleFont() const {
     return style_ == Style::alert ? gfx::Font::boldSystemFont(17) : gfx::Font::boldSystemFont(13);
 }
 
+bool AlertController::sideBySide() const { return style_ == Style::alert && actions_.size() == 2; }
+
+AlertCardLayout AlertController::alertLayout(double width) const {
+    auto [title, message] = textHeights(width);
+    return AlertCardLayout(width, title, message, 0, actions_.size(), sideBySide());
+}
+
+double AlertController::alertWidth(double available) const {
+    double widest = 0;
+    for (const auto& button : buttons_)
+        widest = std::max(widest, button->titleLabel()->sizeThatFits({10000, AlertCardLayout::buttonHeight}).width);
+    return AlertCardLayout::width(available, widest);
+}
+
 double AlertController::cardHeight(double width) const {
+    if (style_ == Style::alert)
+        return alertLayout(width).height;
     auto [title, message] = textHeights(width);
     double texts = (title_ || message_) ? textTop * 2 + title + message : 0;
-    bool sideBySide = style_ == Style::alert && actions_.size() == 2;
-    double buttons = actionHeight * double(sideBySide ? 1 : actions_.size());
-    return texts + buttons;
+    return texts + actionHeight * double(actions_.size());
 }
 
 void AlertController::loadView() {
@@ -132,18 +149,37 @@ void AlertController::loadView() {
         card_->addSubview(button);
         buttons_.push_back(button);
     }
+    if (style_ == Style::alert) {
+        const size_t lines = sideBySide() ? 2 : buttons_.size();
+        for (size_t i = 0; i < lines; ++i) {
+            auto separator = View::make();
+            separator->setBackgroundColor(gfx::Color::separator());
+            card_->addSubview(separator);
+            separators_.push_back(separator);
+        }
+    }
     setView(root);
 }
 
 void AlertController::viewWillLayoutSubviews() {
     gfx::Rect area = viewIfLoaded()->bounds();
+    if (style_ == Style::alert) {
+        const double width = alertWidth(area.width());
+        const AlertCardLayout layout = alertLayout(width);
+        card_->setFrame({area.midX() - width / 2, area.midY() - layout.height / 2, width, layout.height});
+        for (auto& t : texts_)
+            t->setFrame(t == texts_.front() && title_ ? layout.title : layout.message);
+        for (size_t i = 0; i < buttons_.size(); ++i)
+            buttons_[i]->setFrame(layout.buttons[i]);
+        for (size_t i = 0; i < separators_.size(); ++i)
+            separators_[i]->setFrame(layout.separators[i]);
+        return;
+    }
     bool inPopover = modalPresentationStyle() == ModalPresentationStyle::popover && Device::current().isPad();
-    double width = inPopover ? area.width() : style_ == Style::alert ? alertWidth : area.width() - 2 * sheetMargin;
+    double width = inPopover ? area.width() : area.width() - 2 * sheetMargin;
     double height = cardHeight(width);
     if (inPopover)
         card_->setFrame(area);
-    else if (style_ == Style::alert)
-        card_->setFrame({area.midX() - width / 2, area.midY() - height / 2, width, height});
     else
         card_->setFrame({sheetMargin, area.maxY() - height - sheetMargin - 20, width, height});
     double y = texts_.empty() ? 0 : textTop;
@@ -155,13 +191,8 @@ void AlertController::viewWillLayoutSubviews() {
     }
     if (!texts_.empty())
         y += textTop;
-    bool sideBySide = style_ == Style::alert && buttons_.size() == 2;
-    for (size_t i = 0; i < buttons_.size(); ++i) {
-        if (sideBySide)
-            buttons_[i]->setFrame({width / 2 * double(i), y, width / 2, actionHeight});
-        else
-            buttons_[i]->setFrame({0, y + actionHeight * double(i), width, actionHeight});
-    }
+    for (size_t i = 0; i < buttons_.size(); ++i)
+        buttons_[i]->setFrame({0, y + actionHeight * double(i), width, actionHeight});
 }
 
 void AlertController::choose(const std::shared_ptr<AlertAction>& action) {

@@ -5,9 +5,11 @@
 #include "platform/foundation/MainQueue.h"
 #include "platform/photos/AuthorizationStore.h"
 #include "platform/photos/PhotoLibrary.h"
+#include "platform/ui/controllers/AlertCardLayout.h"
 #include "platform/ui/controllers/AlertController.h"
 #include "platform/ui/controllers/PresentationController.h"
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <thread>
@@ -77,6 +79,39 @@ TEST_F(AuthorizationTest, EachAnswerOfThePromptIsKeptAndArrivesOffTheMainThread)
         EXPECT_EQ(library.authorizationStatus(AccessLevel::readWrite), expected);
         EXPECT_EQ(library.authorizationStatus(AccessLevel::addOnly), expected) << "adding follows read-write";
     }
+}
+
+TEST_F(AuthorizationTest, ThePromptIsLaidOutAsEveryAlertCard) {
+    // The title stands apart from the message, and a hairline runs over each button, as in the
+    // other system prompts.
+    showPlainScreen();
+    Answer answer;
+    request(answer);
+    screen().advance(ui::PresentationController::transitionDuration);
+    screen().settle();
+    auto alert = std::dynamic_pointer_cast<ui::AlertController>(screen().visibleViewController());
+    ASSERT_TRUE(alert);
+    auto title = screen().view(*alert->alertTitle());
+    auto message = screen().view(*alert->message());
+    ASSERT_TRUE(title && message);
+    EXPECT_NEAR(message->frame().minY() - title->frame().maxY(), ui::AlertCardLayout::titleGap, 0.01);
+
+    const auto& card = *alert->view()->subviews().front();
+    for (const char* button : {"Allow Full Access", "Limit Access", "Don't Allow"}) {
+        auto row = screen().view(button);
+        ASSERT_TRUE(row) << button;
+        while (row->superview().get() != &card)
+            row = row->superview(); // from the title's label up to the button on the card
+        const bool hairline = std::ranges::any_of(card.subviews(), [&](const auto& view) {
+            const gfx::Rect line = view->frame();
+            return line.minY() == row->frame().minY() && line.width() == row->frame().width()
+                && line.height() == ui::AlertCardLayout::separatorThickness;
+        });
+        EXPECT_TRUE(hairline) << "a line over " << button;
+    }
+    screen().tapLabelled("Don't Allow");
+    screen().advance(ui::PresentationController::transitionDuration);
+    ASSERT_TRUE(waitFor(answer));
 }
 
 TEST_F(AuthorizationTest, ADecidedStatusAnswersAtOnceWithoutAPromptAndConcurrentRequestsShareOneAnswer) {
