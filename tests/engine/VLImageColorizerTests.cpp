@@ -1,7 +1,7 @@
 // The colorization processor: the 500 x 500 tile grid and where merged tiles land, the RGBA
 // redraw, the failure table (the core's own errors pass through unchanged, everything else is one
 // of the two ColorizerError cases and no partial image), and real runs with the bundle's models:
-// the result's size and scale, and a grey sky over grass coming back bluish above and greenish
+// the result's size and scale, and a grey sky over grass coming back blue above and yellow-green
 // below.
 #include "engine/VLImageColorizer.h"
 #include "engine/PixelBufferConversions.h"
@@ -391,7 +391,7 @@ TEST_F(VLImageColorizerTest, TheResultHasTheInputsPointSizeAtScaleOne) {
     }
 }
 
-TEST_F(VLImageColorizerTest, AGreySkyOverGrassComesBackBluishAboveAndGreenishBelow) {
+TEST_F(VLImageColorizerTest, AGreySkyOverGrassComesBackBlueAboveAndYellowGreenBelow) {
     requireModels();
     // 1000 x 700: 2 x 2 tiles, so the colours also have to come through the tiling in place.
     const auto grey = greySkyOverGrass(1000, 700);
@@ -400,12 +400,16 @@ TEST_F(VLImageColorizerTest, AGreySkyOverGrassComesBackBluishAboveAndGreenishBel
     const auto& colour = *result.image();
     ASSERT_EQ(colour.size(), (gfx::Size{1000, 700}));
 
+    // A sky the networks are sure of comes out a visible blue: a clear sky in a photo is some 30 to
+    // 80 levels bluer than red, a hazy one less, so at least 20 above red and 10 above green.
     const auto sky = meanRGB(colour, 0, 250);
+    EXPECT_GT(sky[2], sky[0] + 20) << "sky " << sky[0] << ", " << sky[1] << ", " << sky[2];
+    EXPECT_GT(sky[2], sky[1] + 10) << "sky " << sky[0] << ", " << sky[1] << ", " << sky[2];
+    // Grass in photos runs from lush green to the yellow-green of a dry field or hay: clearly
+    // greener than blue, and at most a little redder than green (never orange or brown).
     const auto grass = meanRGB(colour, 450, 700);
-    EXPECT_GT(sky[2], sky[0] + 10) << "sky " << sky[0] << ", " << sky[1] << ", " << sky[2];
-    EXPECT_GT(sky[2], sky[1] + 5) << "sky " << sky[0] << ", " << sky[1] << ", " << sky[2];
-    EXPECT_GT(grass[1], grass[0]) << "grass " << grass[0] << ", " << grass[1] << ", " << grass[2];
-    EXPECT_GT(grass[1], grass[2]) << "grass " << grass[0] << ", " << grass[1] << ", " << grass[2];
+    EXPECT_GT(grass[1], grass[2] + 5) << "grass " << grass[0] << ", " << grass[1] << ", " << grass[2];
+    EXPECT_GT(grass[1], grass[0] - 8) << "grass " << grass[0] << ", " << grass[1] << ", " << grass[2];
 
     // Only the colour is new: the luminance is the photo's own, pixel for pixel.
     for (const auto& [x, y] : {std::pair{10, 10}, {499, 300}, {500, 380}, {777, 600}, {999, 699}}) {

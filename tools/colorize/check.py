@@ -3,9 +3,10 @@
 both load, the core matches the PyTorch network, the tail runs on full, one-row and one-column
 tiles and gives back a grey tile for a grey pair. Exits non-zero on the first failure.
 
-    tools/colorize/check.py [--models resources/models] [--checkpoint tools/work/colorize/checkpoint.pt]
+    tools/colorize/check.py [--models resources/models]
 
-Without a checkpoint only the torch comparison of the core is skipped.
+The core is compared with its own member networks rebuilt in torch and decoded with the knobs its
+metadata records.
 """
 import argparse
 import os
@@ -43,31 +44,45 @@ def check(label, got, want, tolerance=TOLERANCE):
     print(f"ok   {label}: shape {list(got.shape)}, max difference {err:.2e}")
 
 
-def check_gate(core, centres):
-    """A pixel sure of one colour keeps it; one torn between two distant hues comes out near grey,
-    not in one of them nor in their mix at full strength."""
-    cb, cr = centres[:, 0], centres[:, 1]
-    blue = int(np.argmin((cb - 40) ** 2 + (cr + 30) ** 2))   # a clear sky
-    green = int(np.argmin((cb + 30) ** 2 + (cr + 30) ** 2))  # grass
-    logits = torch.full((1, len(centres), 2, 2), -30.0)
-    logits[0, blue, 0, :] = 10.0             # top row: sure of blue
-    logits[0, [blue, green], 1, :] = 10.0    # bottom row: torn between blue and green
+def nearest_bin(centres, cb, cr):
+    return int(np.argmin((centres[:, 0] - cb) ** 2 + (centres[:, 1] - cr) ** 2))
+
+
+def check_gate(core, members):
+    """Where every member is sure of one colour it comes out whole; where half of them say blue and
+    the others green, the gate takes at least half of their mean away: neither colour comes out,
+    nor their olive mix at full strength."""
+    logits = []
+    for i, (_, centres) in enumerate(members):
+        blue, green = nearest_bin(centres, 40, -30), nearest_bin(centres, -30, -30)  # a clear sky, grass
+        member = torch.full((1, len(centres), 2, 2), -30.0)
+        member[0, blue, 0, :] = 10.0                            # top row: all sure of blue
+        member[0, blue if i % 2 == 0 else green, 1, :] = 10.0   # bottom row: they disagree
+        logits.append(member)
     with torch.no_grad():
         rgb = core.colour(torch.full((1, 1, 8, 8), 128.0), logits)[0].numpy()
     chroma = np.linalg.norm(np.tensordot(common.RGB_TO_YCBCR[1:], rgb, axes=1), axis=0)
     sure, torn = chroma[1].mean(), chroma[6].mean()
-    full = np.linalg.norm(centres[blue]) * core.gain
-    if not (abs(sure - full) < 0.05 * full and torn < 0.25 * full):
-        fail(f"gate: chroma {sure:.1f} for a sure pixel, {torn:.1f} for a torn one (full {full:.1f})")
-    print(f"ok   gate keeps a sure colour ({sure:.1f} of {full:.1f}) and mutes a torn one ({torn:.1f})")
+    full = np.mean([np.linalg.norm(c[nearest_bin(c, 40, -30)]) for _, c in members]) * core.gain
+    mix = np.linalg.norm(np.mean([c[nearest_bin(c, 40, -30) if i % 2 == 0 else nearest_bin(c, -30, -30)]
+                                  for i, (_, c) in enumerate(members)], axis=0)) * core.gain
+    if not (abs(sure - full) < 0.05 * full and torn < 0.5 * mix):
+        fail(f"gate: chroma {sure:.1f} where the members agree (full {full:.1f}), {torn:.1f} where they do not "
+             f"(their mean {mix:.1f})")
+    print(f"ok   gate keeps a colour the members agree on ({sure:.1f} of {full:.1f}) and mutes one they do not "
+          f"({torn:.1f}, their mean {mix:.1f})")
 
 
-def check_cap(core, centres):
-    """However sure the network is of a bin, the chroma that comes out is no more vivid than the
+def check_cap(core, members):
+    """However sure every member is of a bin, the chroma that comes out is no more vivid than the
     cap allows: at most the peak of c / (1 + (c / cap)^(2 j)) over c."""
-    logits = torch.full((1, len(centres), 1, len(centres)), -30.0)
-    for i in range(len(centres)):
-        logits[0, i, 0, i] = 30.0
+    centres = members[0][1]
+    logits = []
+    for _, own in members:  # every member sure of the bin nearest to each of the first member's bins
+        member = torch.full((1, len(own), 1, len(centres)), -30.0)
+        for i, c in enumerate(centres):
+            member[0, nearest_bin(own, *c), 0, i] = 30.0
+        logits.append(member)
     with torch.no_grad():
         rgb = core.colour(torch.full((1, 1, 4, 4 * len(centres)), 128.0), logits)[0].numpy()
     chroma = np.linalg.norm(np.tensordot(common.RGB_TO_YCBCR[1:], rgb, axes=1), axis=0)[:, 1::4]
@@ -81,7 +96,6 @@ def check_cap(core, centres):
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--models", default=os.path.join(common.REPO, "resources", "models"))
-    ap.add_argument("--checkpoint", default=os.path.join(common.WORK, "checkpoint.pt"))
     args = ap.parse_args()
     rng = np.random.default_rng(1)
 
@@ -93,26 +107,14 @@ def main():
         fail(f"core output shape {out.shape}")
     print(f"ok   core loads and runs: output {list(out.shape)}, range {out.min():.1f}..{out.max():.1f}")
     core_path = os.path.join(args.models, "colorizer_core.onnx")
-    props = {p.key: p.value for p in onnx.load(core_path).metadata_props}
-    knobs = {k: float(props[k]) for k in ("temperature", "gate_threshold", "gain", "gate_floor", "cap", "gate_temperature")
-             if k in props}
-    for k in ("gate_sharpness", "cap_sharpness"):
-        if k in props:
-            knobs[k] = int(props[k])
-    if os.path.exists(args.checkpoint):
-        torch_core, _ = export.load_core(args.checkpoint, rebalance=float(props["rebalance_lambda"]), **knobs)
-        label = "core matches torch (checkpoint)"
-    else:  # the exported network itself, decoded in torch with the knobs it records
-        torch_core, _ = export.core_from_exported(core_path, export.decoding(props, **knobs))
-        label = "core matches torch (its own network)"
+    torch_core, members = export.exported_core(core_path)
     with torch.no_grad():
         want = torch_core(torch.from_numpy(photo)).numpy()
-    check(label, out, want)
-    centres = common.load_exported_chroma(core_path, common.load_settings()["width"])[1]
-    if float(props.get("gate_threshold", 0)) > 0:  # the gate alone: the cap mutes sure colours too
-        check_gate(export.core_from_exported(core_path, export.decoding(props, **dict(knobs, cap=0)))[0], centres)
-    if float(props.get("cap", 0)) > 0:
-        check_cap(export.core_from_exported(core_path, export.decoding(props, **knobs))[0], centres)
+    check(f"core matches torch ({len(members)} members)", out, want)
+    if torch_core.gated:  # the gate alone: the cap mutes sure colours too
+        check_gate(export.exported_core(core_path, cap=0)[0], members)
+    if torch_core.capped:
+        check_cap(torch_core, members)
     grey = np.repeat(photo[:, :1], 3, axis=1)
     out = run(core, {"image_small": grey}, "colorized_small_image")
     luma = np.tensordot(common.RGB_TO_YCBCR[0], out[0], axes=1)

@@ -58,64 +58,62 @@ def normalise_luma(y):
 class ColorizerCore(nn.Module):
     """The whole first stage as shipped: RGB 0..255 (N,3,256,256) in, RGB 0..255 out.
 
-    Luminance of the input (whatever its colour), chroma as the annealed mean of the predicted bin
-    distribution (softmax of logits / T, then the mean bin centre), times a gate, upsampled x4
-    bilinearly and put back together with the input's own luminance.
+    Several chroma networks (the members), trained apart from different starting weights and in
+    different orders of the photos, each read the luminance of the input and give their chroma as
+    the annealed mean of their bin distribution (softmax of logits / T, then the mean bin centre).
+    The core takes the members' mean chroma and mutes it where they disagree, since networks
+    trained apart rarely share a confident mistake: where one paints a sky green and the others
+    blue, the mean is a faint olive and the gate takes even that away, while a colour all members
+    agree on comes out whole.
 
-    The gate mutes guesses the network is unsure of. Its agreement a = |E c|^2 / (E|c|)^2 over the
-    bin centres c is 1 where the likely bins share one hue and falls towards 0 as they spread over
-    distant hues (a pixel torn between blue and green, or between any colour and grey), so such a
-    pixel comes out near grey instead of in one confident-looking wrong colour. Both sums get the
-    square of `gate_floor` added, so a disagreement among faint tints (chroma below the floor)
-    counts little: those tints are muted already. The gate is the soft threshold
-    a^k / (a^k + threshold^k), scaled to be 1 for a = 1, then the chroma is scaled by `gain`; a
-    threshold of 0 turns the gate off. The gate reads the distribution at `gate_temperature` (by
-    default the decoding's own), so it can see how spread the network's guess really is before
-    annealing sharpens it.
+    The agreement is a = (|mean c|^2 + f^2) / (mean |c|^2 + f^2) over the members' chroma c: 1
+    where all give one colour, falling towards 0 as they spread over distant hues or strengths;
+    the floor f (`gate_floor`) keeps a disagreement among faint tints from counting. The gate is
+    the soft threshold a^k / (a^k + threshold^k), scaled to be 1 for a = 1; a threshold of 0 turns
+    it off (one member alone always agrees with itself). The chroma is then scaled by `gain`.
 
-    The cap then keeps a confident guess from coming out more vivid than photos are: with
-    x = |chroma|^2 / cap^2 the chroma is divided by 1 + x^j (j = `cap_sharpness`), which leaves
-    faint tints nearly as they are, peaks below `cap` (at half of it for j = 1) and mutes chroma
-    far beyond it; a cap of 0 turns it off. Only 1x1 convolutions, products, sums, divisions and
-    a second softmax for the gate's own temperature: every runtime that runs the network runs the
-    gate and the cap."""
+    An optional cap keeps any colour from coming out more vivid than photos are: with
+    x = |chroma|^2 / cap^2 the chroma is divided by 1 + x^j (j = `cap_sharpness`); a cap of 0 turns
+    it off. Only 1x1 convolutions, products, sums, divisions and softmax: every runtime that runs
+    the network runs the gate and the cap."""
 
-    def __init__(self, net, centres, temperature, bin_bias=None, gate_threshold=0.0, gate_sharpness=4, gain=1.0,
-                 gate_floor=1.0, cap=0.0, cap_sharpness=2, gate_temperature=None):
+    def __init__(self, members, temperature, gate_threshold=0.0, gate_sharpness=2, gain=1.0, gate_floor=1.0,
+                 cap=0.0, cap_sharpness=1):
         super().__init__()
-        self.net = net
-        if bin_bias is not None:  # folded into the head: a fixed shift of each bin's logit
-            self.net.head.bias.data += torch.as_tensor(bin_bias, dtype=torch.float32)
-        q = centres.shape[0]
-        centres = torch.as_tensor(centres, dtype=torch.float32)
+        n = len(members)
+        self.members = nn.ModuleList(net for net, _ in members)
+        self.means = nn.ModuleList()
+        for _, centres in members:
+            centres = torch.as_tensor(centres, dtype=torch.float32)
+            mean = nn.Conv2d(centres.shape[0], 2, 1, bias=False)
+            mean.weight.data = centres.T.reshape(2, -1, 1, 1).clone()
+            self.means.append(mean)
         self.luma = nn.Conv2d(3, 1, 1, bias=False)
         self.luma.weight.data = torch.tensor(RGB_TO_YCBCR[0], dtype=torch.float32).view(1, 3, 1, 1)
-        # The gain, and the gate's own scale, are folded into the mean.
-        scale = chroma_scale(gain, gate_threshold, gate_sharpness)
-        self.mean = nn.Conv2d(q, 2, 1, bias=False)
-        self.mean.weight.data = (scale * centres.T).reshape(2, q, 1, 1)
         self.to_rgb = nn.Conv2d(3, 3, 1, bias=False)
         self.to_rgb.weight.data = torch.tensor(YCBCR_TO_RGB, dtype=torch.float32).view(3, 3, 1, 1)
         self.inv_t = 1.0 / temperature
-        # The gate may judge the spread of a less annealed distribution: annealing sharpens every
-        # guess, a wrong one too.
-        self.gate_inv_t = self.inv_t if gate_temperature is None else 1.0 / gate_temperature
         self.gain = gain
-        self.gated = gate_threshold > 0
-        fixed = [self.luma.weight, self.mean.weight, self.to_rgb.weight]
+        self.gated = gate_threshold > 0 and n > 1
+        # The members' mean, with the gain and the gate's own scale folded in.
+        self.scale = chroma_scale(gain, gate_threshold if self.gated else 0.0, gate_sharpness)
+        eye = torch.eye(2).repeat(1, n) / n  # (2, 2n): channel k of every member
+        self.average = nn.Conv2d(2 * n, 2, 1, bias=False)
+        self.average.weight.data = (self.scale * eye).reshape(2, 2 * n, 1, 1)
+        fixed = [self.luma.weight, self.to_rgb.weight, self.average.weight] + [m.weight for m in self.means]
         if self.gated:
-            # Both output channels carry the same sum, so every product below has matching shapes.
+            # |mean|^2 (undoing the folded scale) and the mean of the members' |c|^2, in both channels
+            # so every product below has matching shapes.
             self.squared_norm = nn.Conv2d(2, 2, 1, bias=False)
-            self.squared_norm.weight.data = torch.full((2, 2, 1, 1), 1.0 / scale ** 2)
-            self.mean_radius = nn.Conv2d(q, 2, 1, bias=False)
-            self.mean_radius.weight.data = centres.norm(dim=1).repeat(2, 1).reshape(2, q, 1, 1)
+            self.squared_norm.weight.data = torch.full((2, 2, 1, 1), 1.0 / self.scale ** 2)
+            self.mean_squared_norm = nn.Conv2d(2 * n, 2, 1, bias=False)
+            self.mean_squared_norm.weight.data = torch.full((2, 2 * n, 1, 1), 1.0 / n)
             self.sharpness = int(gate_sharpness)
             self.threshold_power = float(gate_threshold) ** self.sharpness
             self.floor_squared = float(gate_floor) ** 2
-            fixed += [self.squared_norm.weight, self.mean_radius.weight]
+            fixed += [self.squared_norm.weight, self.mean_squared_norm.weight]
         self.capped = cap > 0
         if self.capped:
-            # |chroma|^2 / cap^2 in both channels.
             self.cap_norm = nn.Conv2d(2, 2, 1, bias=False)
             self.cap_norm.weight.data = torch.full((2, 2, 1, 1), 1.0 / float(cap) ** 2)
             self.cap = float(cap)
@@ -124,10 +122,10 @@ class ColorizerCore(nn.Module):
         for p in fixed:
             p.requires_grad_(False)
 
-    def gate(self, p, chroma):
-        """The gate of each pixel over its scale, from its bin probabilities and its scaled mean chroma."""
-        radius = self.mean_radius(p)
-        agreement = (self.squared_norm(chroma * chroma) + self.floor_squared) / (radius * radius + self.floor_squared)
+    def gate(self, stacked, chroma):
+        """The gate of each pixel over its scale, from the members' stacked chroma and their scaled mean."""
+        agreement = (self.squared_norm(chroma * chroma) + self.floor_squared) / (
+            self.mean_squared_norm(stacked * stacked) + self.floor_squared)
         power = agreement
         for _ in range(self.sharpness - 1):
             power = power * agreement
@@ -143,18 +141,20 @@ class ColorizerCore(nn.Module):
 
     def forward(self, rgb):
         y = self.luma(rgb)
-        return self.colour(y, self.net(normalise_luma(y)))
+        x = normalise_luma(y)
+        return self.colour(y, [net(x) for net in self.members])
+
+    def member_chroma(self, logits):
+        """Each member's annealed-mean chroma, stacked: (N, 2 * members, h, w)."""
+        return torch.cat([mean(torch.softmax(l * self.inv_t, dim=1)) for mean, l in zip(self.means, logits)], 1)
 
     def colour(self, y, logits):
-        """RGB from the luminance and the network's bin logits (tools/colorize/tune.py calls this on
+        """RGB from the luminance and each member's bin logits (tools/colorize/tune.py calls this on
         logits it computed once, to try many knobs quickly)."""
-        p = torch.softmax(logits * self.inv_t, dim=1)
-        chroma = self.mean(p)
-        if self.gated and self.gate_inv_t == self.inv_t:
-            chroma = chroma * self.gate(p, chroma)
-        elif self.gated:
-            q = torch.softmax(logits * self.gate_inv_t, dim=1)
-            chroma = chroma * self.gate(q, self.mean(q))
+        stacked = self.member_chroma(logits)
+        chroma = self.average(stacked)
+        if self.gated:
+            chroma = chroma * self.gate(stacked, chroma)
         if self.capped:
             chroma = self.limited(chroma)
         cbcr = F.interpolate(chroma, scale_factor=4.0, mode="bilinear", align_corners=False)
@@ -162,8 +162,8 @@ class ColorizerCore(nn.Module):
 
 
 def chroma_scale(gain, gate_threshold, gate_sharpness):
-    """What the mean bin centre is multiplied by: the gain, and with a gate the factor that makes
-    the gate 1 for a pixel whose likely bins all share one hue."""
+    """What the mean chroma is multiplied by: the gain, and with a gate the factor that makes the
+    gate 1 where the members agree exactly."""
     return gain * (1 + gate_threshold ** int(gate_sharpness)) if gate_threshold > 0 else gain
 
 
@@ -203,47 +203,74 @@ class ColorizerTail(nn.Module):
         return self.mix(torch.cat([image, ab], 1))
 
 
-def load_exported_chroma(path, width):
-    """The chroma network of an exported colorizer_core, and its bin centres (Q, 2). The export
-    folded each batch normalisation into the convolution before it; here the convolution takes the
-    folded weights and the normalisation starts as the identity with the folded bias as its shift.
-    Train such a network with `freeze_normalisation`, so the statistics stay the identity."""
+def load_exported_members(path, width):
+    """The chroma networks of an exported colorizer_core, each with its bin centres (Q, 2): one for
+    a core of one network ("net", whose mean carries the gain and gate scale folded in), one per
+    member for a core of several ("members.i", "means.i"). The export folded each batch
+    normalisation into the convolution before it; here the convolution takes the folded weights
+    and the normalisation starts as the identity with the folded bias as its shift. Train such a
+    network with `freeze_normalisation`, so the statistics stay the identity."""
     import onnx
     from onnx import numpy_helper
 
     model = onnx.load(path)
     weights = {i.name: numpy_helper.to_array(i) for i in model.graph.initializer}
-    props = {p.key: p.value for p in model.metadata_props}
-    scale = chroma_scale(float(props.get("gain", 1)), float(props.get("gate_threshold", 0)),
-                         int(props.get("gate_sharpness", 4)))  # folded into the mean
-    centres = (weights["mean.weight"][:, :, 0, 0].T / scale).astype(np.float32)
-    net = ChromaNet(len(centres), width)
+    if "mean.weight" in weights:  # one network
+        props = {p.key: p.value for p in model.metadata_props}
+        scale = chroma_scale(float(props.get("gain", 1)), float(props.get("gate_threshold", 0)),
+                             int(props.get("gate_sharpness", 4)))
+        sources = [("net", weights["mean.weight"] / scale)]
+    else:
+        sources = []
+        while f"means.{len(sources)}.weight" in weights:
+            i = len(sources)
+            sources.append((f"members.{i}", weights[f"means.{i}.weight"]))
+    if not sources:
+        raise SystemExit(f"{path}: no chroma network")
+    members = []
+    for prefix, mean in sources:
+        centres = mean[:, :, 0, 0].T.astype(np.float32)
+        members.append((exported_network(weights, model.graph.node, prefix, len(centres), width, path), centres))
+    return members
+
+
+def exported_network(weights, nodes, prefix, bins, width, path):
+    """The ChromaNet whose exported layers are named after PREFIX (e.g. "members.0")."""
+    net = ChromaNet(bins, width)
     state = net.state_dict()
     for name in ("u3", "u2", "head"):
         for kind in ("weight", "bias"):
-            state[f"{name}.{kind}"] = torch.from_numpy(weights[f"net.{name}.{kind}"].copy())
+            state[f"{name}.{kind}"] = torch.from_numpy(weights[f"{prefix}.{name}.{kind}"].copy())
     folded = 0
-    for node in model.graph.node:
-        # Folded convolutions are named after their module: /net/e1/e1.0/e1.0.0/Conv
-        if node.op_type != "Conv" or not node.name.startswith("/net/") or len(node.input) < 3:
+    for node in nodes:
+        # Folded convolutions are named after their module: /members.0/e1/e1.0/e1.0.0/Conv
+        if node.op_type != "Conv" or not node.name.startswith(f"/{prefix}/") or len(node.input) < 3:
             continue
         module = node.name.split("/")[-2]  # e1.0.0: block e1, layer 0, its convolution 0
         if module.split(".")[0] not in ("e1", "e2", "e3", "e4", "d3", "d2"):
             continue
-        prefix = module[:-2]  # e1.0: the conv-norm-ReLU layer
-        state[f"{prefix}.0.weight"] = torch.from_numpy(weights[node.input[1]].copy())
+        layer = module[:-2]  # e1.0: the conv-norm-ReLU layer
+        state[f"{layer}.0.weight"] = torch.from_numpy(weights[node.input[1]].copy())
         bias = torch.from_numpy(weights[node.input[2]].copy())
-        bn = net.get_submodule(f"{prefix}.1")
-        state[f"{prefix}.1.weight"] = torch.ones_like(bias)
-        state[f"{prefix}.1.bias"] = bias
-        state[f"{prefix}.1.running_mean"] = torch.zeros_like(bias)
-        state[f"{prefix}.1.running_var"] = torch.full_like(bias, 1.0 - bn.eps)
+        bn = net.get_submodule(f"{layer}.1")
+        state[f"{layer}.1.weight"] = torch.ones_like(bias)
+        state[f"{layer}.1.bias"] = bias
+        state[f"{layer}.1.running_mean"] = torch.zeros_like(bias)
+        state[f"{layer}.1.running_var"] = torch.full_like(bias, 1.0 - bn.eps)
         folded += 1
     expected = sum(1 for m in net.modules() if isinstance(m, nn.BatchNorm2d))
     if folded != expected:
-        raise SystemExit(f"{path}: {folded} folded convolutions, this network has {expected}")
+        raise SystemExit(f"{path}: {folded} folded convolutions in {prefix}, this network has {expected}")
     net.load_state_dict(state)
-    return net, centres
+    return net
+
+
+def load_exported_chroma(path, width):
+    """The one chroma network of an exported core and its bin centres (training goes on from it)."""
+    members = load_exported_members(path, width)
+    if len(members) != 1:
+        raise SystemExit(f"{path}: {len(members)} chroma networks; give the core of one")
+    return members[0]
 
 
 def freeze_normalisation(net):

@@ -1,17 +1,18 @@
 #!/usr/bin/python3
 """Writes the two colour models as ONNX with their feature descriptions:
 
-    resources/models/colorizer_core.onnx + .features.json   (from the training checkpoint)
+    resources/models/colorizer_core.onnx + .features.json   (from the member networks)
     resources/models/colorizer_tail.onnx + .features.json   (fixed, built here)
 
-    tools/colorize/export.py [--checkpoint tools/work/colorize/checkpoint.pt | --from-core CORE.onnx]
-                             [--temperature 0.38] [--gate-threshold 0.8 --gate-sharpness 4]
-                             [--gate-temperature 1] [--gate-floor 10] [--gain 1.2] [--cap 40 --cap-sharpness 2]
-                             [--out resources/models]
-                             [--blend-from START.onnx --blend 0.3]
+    tools/colorize/export.py [--members SOURCE ...] [--temperature 0.6] [--gate-threshold 0.5]
+                             [--gate-sharpness 2] [--gate-floor 6] [--gain 1.2]
+                             [--cap 40 --cap-sharpness 1] [--out resources/models]
 
-The decoding knobs (temperature, the gate, the gain, the cap) default to settings.json's. `--from-core`
-takes the network of an exported core as it is, so the knobs can change without retraining.
+The core holds several chroma networks (its members) and decodes their mean, gated by how well
+they agree (common.ColorizerCore). A SOURCE is a training checkpoint (.pt) or an exported core
+(.onnx, all of its members); the default is settings.json's "members". Exporting with the shipped
+core as the only source changes the decoding knobs without retraining. The knobs default to
+settings.json's.
 """
 import argparse
 import json
@@ -27,76 +28,63 @@ import common  # noqa: E402
 
 OPSET = 13  # Softmax over one axis (the bins) needs 13's meaning of the axis.
 TILE_MAX = 500
+KNOBS = ("temperature", "gate_threshold", "gate_sharpness", "gate_floor", "gain", "cap", "cap_sharpness")
+DEFAULTS = {"gate_threshold": 0.0, "gate_sharpness": 2, "gain": 1.0, "gate_floor": 1.0, "cap": 0.0,
+            "cap_sharpness": 1}
+INTEGER_KNOBS = ("gate_sharpness", "cap_sharpness")
 
 
-def blended(ck, base_path, share):
-    """The checkpoint's network weights mixed with those of the exported core it was trained
-    from (`--init`): share * trained + (1 - share) * exported. Both lie in one basin, so the mix
-    keeps some of what the exported core knew and the new photos would wear away."""
-    s = ck["settings"]
-    base, centres = common.load_exported_chroma(base_path, s["width"])
-    if not np.allclose(centres, ck["centres"]):
-        raise SystemExit(f"{base_path}: other chroma bins than the checkpoint's")
-    props = {p.key: p.value for p in onnx.load(base_path).metadata_props}
-    with torch.no_grad():  # back to the logits training sees, as --init did
-        base.head.bias -= torch.as_tensor(common.rebalance_bias(
-            ck["weights"], s["rebalance_lambda"], float(props.get("rebalance_lambda", 1.0))), dtype=torch.float32)
-    old = base.state_dict()
-    return {k: share * v + (1 - share) * old[k] if v.dtype.is_floating_point else v
-            for k, v in ck["net"].items()}
-
-
-def decoding(current, temperature=None, gate_threshold=None, gate_sharpness=None, gain=None, gate_floor=None,
-             cap=None, cap_sharpness=None, gate_temperature=None):
-    """The knobs that turn bin probabilities into chroma, the given ones over settings.json's."""
-    given = {"temperature": temperature, "gate_threshold": gate_threshold,
-             "gate_sharpness": gate_sharpness, "gain": gain, "gate_floor": gate_floor,
-             "cap": cap, "cap_sharpness": cap_sharpness, "gate_temperature": gate_temperature}
-    defaults = {"gate_threshold": 0.0, "gate_sharpness": 4, "gain": 1.0, "gate_floor": 1.0,
-                "cap": 0.0, "cap_sharpness": 2}
-    knobs = {k: v if v is not None else current.get(k, defaults.get(k)) for k, v in given.items()}
-    if knobs["gate_temperature"] is None:  # the gate reads the decoding's own distribution
-        knobs["gate_temperature"] = knobs["temperature"]
+def decoding(current, **given):
+    """The knobs that turn the members' bin probabilities into chroma, the given ones over
+    `current`'s (settings.json or a core's metadata), then the defaults."""
+    knobs = {}
+    for k in KNOBS:
+        value = given.get(k)
+        if value is None:
+            value = current.get(k, DEFAULTS.get(k))
+        knobs[k] = int(float(value)) if k in INTEGER_KNOBS else float(value)
     return knobs
 
 
-def decoder(net, centres, bias, knobs):
-    return common.ColorizerCore(net, centres, knobs["temperature"], bias, knobs["gate_threshold"],
-                                knobs["gate_sharpness"], knobs["gain"], knobs["gate_floor"], knobs["cap"],
-                                knobs["cap_sharpness"], knobs["gate_temperature"]).eval()
-
-
-def core_from_exported(path, knobs):
-    """A core around the network of an exported core, decoded with other knobs."""
-    props = {p.key: p.value for p in onnx.load(path).metadata_props}
-    net, centres = common.load_exported_chroma(path, common.load_settings()["width"])
-    made = {k: props[k] for k in ("rebalance_lambda", "training_steps", "training_minutes", "blend") if k in props}
-    made.update(knobs)
-    return decoder(net, centres, None, knobs), made
-
-
-def load_core(checkpoint, temperature=None, rebalance=None, blend_from=None, blend=None, **gate):
-    """The shipped core from a training checkpoint, and what it was made with. Temperature, the
-    gate and the gain (`gate_threshold`, `gate_sharpness`, `gain`) and rebalance (the
-    class-rebalancing strength the predictions reflect) default to settings.json's; so do the
-    exported core to blend with and the trained network's share."""
-    ck = torch.load(checkpoint)
+def checkpoint_member(path, rebalance):
+    """The network of a training checkpoint and its bin centres, predicting with the class
+    rebalancing `rebalance` (1 = none) folded into its head."""
+    ck = torch.load(path)
     s = ck["settings"]
-    current = common.load_settings()
-    if blend_from is None and "blend_from" in current:
-        blend_from = os.path.join(common.REPO, current["blend_from"])
-        blend = current["blend"] if blend is None else blend
-    blend = 1.0 if blend is None else blend
     net = common.ChromaNet(len(ck["centres"]), s["width"])
-    net.load_state_dict(blended(ck, blend_from, blend) if blend_from and blend < 1 else ck["net"])
-    knobs = decoding(current, temperature, **gate)
-    lam = current.get("export_rebalance_lambda", s["rebalance_lambda"]) if rebalance is None else rebalance
-    bias = common.rebalance_bias(ck["weights"], s["rebalance_lambda"], lam)
-    made = {"rebalance_lambda": lam, "training_steps": ck["step"], "training_minutes": round(ck["elapsed"] / 60, 1)}
-    if blend_from and blend < 1:
-        made["blend"] = blend
-    made.update(knobs)
-    return decoder(net, ck["centres"], bias, knobs), made
+    net.load_state_dict(ck["net"])
+    with torch.no_grad():
+        net.head.bias += torch.as_tensor(common.rebalance_bias(ck["weights"], s["rebalance_lambda"], rebalance),
+                                         dtype=torch.float32)
+    return net, ck["centres"], round(ck["elapsed"] / 60, 1)
+
+
+def load_members(sources, rebalance=None):
+    """The (network, centres) of every source, and the training minutes of the checkpoints."""
+    settings = common.load_settings()
+    rebalance = settings.get("export_rebalance_lambda", 1.0) if rebalance is None else rebalance
+    members, minutes = [], []
+    for source in sources:
+        path = source if os.path.isabs(source) else os.path.join(common.REPO, source)
+        if path.endswith(".pt"):
+            net, centres, trained = checkpoint_member(path, rebalance)
+            members.append((net, centres))
+            minutes.append(trained)
+        else:
+            members += common.load_exported_members(path, settings["width"])
+    return members, minutes
+
+
+def build_core(members, knobs):
+    return common.ColorizerCore(members, knobs["temperature"], knobs["gate_threshold"], knobs["gate_sharpness"],
+                                knobs["gain"], knobs["gate_floor"], knobs["cap"], knobs["cap_sharpness"]).eval()
+
+
+def exported_core(path, **given):
+    """The core exported at PATH rebuilt in torch, decoded with its own knobs or the given ones."""
+    props = {p.key: p.value for p in onnx.load(path).metadata_props}
+    members = common.load_exported_members(path, common.load_settings()["width"])
+    return build_core(members, decoding(props, **given)), members
 
 
 def image_feature(name, **size):
@@ -119,6 +107,19 @@ def write_json(path, features):
     os.replace(tmp, path)
 
 
+def without_shared_constants(graph):
+    """The exporter keeps one copy of equal weights (two members with the same bins have equal
+    means) and passes it on through Identity nodes, which OpenCV's dnn cannot read as weights:
+    each such node becomes a weight of its own again."""
+    weights = {w.name: w for w in graph.initializer}
+    for node in [n for n in graph.node if n.op_type == "Identity" and n.input[0] in weights]:
+        copy = onnx.TensorProto()
+        copy.CopyFrom(weights[node.input[0]])
+        copy.name = node.output[0]
+        graph.initializer.append(copy)
+        graph.node.remove(node)
+
+
 def export_core(core, out, metadata):
     path = os.path.join(out, "colorizer_core.onnx")
     with torch.no_grad():
@@ -126,6 +127,7 @@ def export_core(core, out, metadata):
                           input_names=["image_small"], output_names=["colorized_small_image"],
                           do_constant_folding=True)
     model = onnx.load(path)
+    without_shared_constants(model.graph)
     onnx.helper.set_model_props(model, {k: str(v) for k, v in metadata.items()})
     onnx.save(model, path)
     write_json(os.path.join(out, "colorizer_core.features.json"), {
@@ -155,42 +157,26 @@ def export_tail(out):
 
 
 def main():
+    settings = common.load_settings()
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    ap.add_argument("--checkpoint", default=os.path.join(common.WORK, "checkpoint.pt"))
-    ap.add_argument("--from-core", metavar="ONNX", help="take the network of an exported core instead of a checkpoint")
-    ap.add_argument("--temperature", type=float, default=None,
-                    help="annealed-mean temperature (default: settings.json)")
-    ap.add_argument("--gate-threshold", type=float, default=None,
-                    help="hue agreement below which the chroma is muted, 0 for no gate (default: settings.json)")
-    ap.add_argument("--gate-sharpness", type=int, default=None,
-                    help="how sharply the gate turns at its threshold, a power (default: settings.json)")
-    ap.add_argument("--gate-temperature", type=float, default=None,
-                    help="temperature of the distribution the gate reads (default: settings.json, else the decoding's)")
-    ap.add_argument("--gate-floor", type=float, default=None,
-                    help="chroma below which a disagreement counts little (default: settings.json)")
-    ap.add_argument("--gain", type=float, default=None, help="scale of the gated chroma (default: settings.json)")
-    ap.add_argument("--cap", type=float, default=None,
-                    help="chroma beyond which a guess is muted, 0 for no cap (default: settings.json)")
-    ap.add_argument("--cap-sharpness", type=int, default=None,
-                    help="how sharply the cap turns, a power (default: settings.json)")
+    ap.add_argument("--members", nargs="+", default=settings.get("members"), metavar="SOURCE",
+                    help="checkpoints (.pt) or exported cores (.onnx) (default: settings.json)")
+    for k in KNOBS:
+        ap.add_argument("--" + k.replace("_", "-"), type=float, default=None, help="(default: settings.json)")
     ap.add_argument("--rebalance", type=float, default=None,
-                    help="class-rebalancing strength to predict with, 0.5 as trained .. 1 none "
+                    help="class-rebalancing strength checkpoints predict with, 1 for none "
                          "(default: settings.json's export_rebalance_lambda)")
-    ap.add_argument("--blend-from", help="the exported core the checkpoint was trained from "
-                                         "(default: settings.json's blend_from)")
-    ap.add_argument("--blend", type=float, default=None,
-                    help="the trained network's share when blending, 0..1 (default: settings.json's)")
     ap.add_argument("--out", default=os.path.join(common.REPO, "resources", "models"))
     args = ap.parse_args()
+    if not args.members:
+        raise SystemExit("no member networks: give --members or settings.json's \"members\"")
     os.makedirs(args.out, exist_ok=True)
-    gate = {"gate_threshold": args.gate_threshold, "gate_sharpness": args.gate_sharpness, "gain": args.gain,
-            "gate_floor": args.gate_floor, "cap": args.cap, "cap_sharpness": args.cap_sharpness,
-            "gate_temperature": args.gate_temperature}
-    if args.from_core:
-        core, made = core_from_exported(args.from_core, decoding(common.load_settings(), args.temperature, **gate))
-    else:
-        core, made = load_core(args.checkpoint, args.temperature, args.rebalance, args.blend_from, args.blend, **gate)
-    for path in (export_core(core, args.out, made), export_tail(args.out)):
+    knobs = decoding(settings, **{k: getattr(args, k) for k in KNOBS})
+    members, minutes = load_members(args.members, args.rebalance)
+    made = dict(knobs, members=len(members), rebalance_lambda=args.rebalance or settings.get("export_rebalance_lambda", 1.0))
+    if minutes:
+        made["training_minutes"] = " ".join(str(m) for m in minutes)
+    for path in (export_core(build_core(members, knobs), args.out, made), export_tail(args.out)):
         print(f"{path}: {os.path.getsize(path)} bytes")
 
 
