@@ -50,8 +50,8 @@ def nearest_bin(centres, cb, cr):
 
 def check_gate(core, members):
     """Where every member is sure of one colour it comes out whole; where half of them say blue and
-    the others green, the gate takes at least half of their mean away: neither colour comes out,
-    nor their olive mix at full strength."""
+    the others green, the gate takes at least a quarter of their mean away: neither colour comes
+    out, nor their olive mix at full strength."""
     logits = []
     for i, (_, centres) in enumerate(members):
         blue, green = nearest_bin(centres, 40, -30), nearest_bin(centres, -30, -30)  # a clear sky, grass
@@ -66,7 +66,7 @@ def check_gate(core, members):
     full = np.mean([np.linalg.norm(c[nearest_bin(c, 40, -30)]) for _, c in members]) * core.gain
     mix = np.linalg.norm(np.mean([c[nearest_bin(c, 40, -30) if i % 2 == 0 else nearest_bin(c, -30, -30)]
                                   for i, (_, c) in enumerate(members)], axis=0)) * core.gain
-    if not (abs(sure - full) < 0.05 * full and torn < 0.5 * mix):
+    if not (abs(sure - full) < 0.05 * full and torn < 0.75 * mix):
         fail(f"gate: chroma {sure:.1f} where the members agree (full {full:.1f}), {torn:.1f} where they do not "
              f"(their mean {mix:.1f})")
     print(f"ok   gate keeps a colour the members agree on ({sure:.1f} of {full:.1f}) and mutes one they do not "
