@@ -6,6 +6,7 @@
 // that cannot run and a library folder that cannot be written.
 #include "RoadTest.h"
 
+#include "engine/ProcessingQueue.h"
 #include "screens/VLConfiguration.h"
 #include "screens/VLTipViewController.h"
 #include "kit/ProgressHUD.h"
@@ -25,6 +26,7 @@
 #include "screens/VLResultViewController.h"
 
 #include <chrono>
+#include <future>
 #include <fstream>
 #include <thread>
 
@@ -163,9 +165,14 @@ TEST_F(RoadWalkTest, EachToolFromTheMenuToASavedPhotoAndBack) {
         EXPECT_FALSE(presented());
         ASSERT_TRUE(process->_croppedImage);
 
+        // The processing queue is held until the busy state is seen: a 64 x 48 photo can be lowered
+        // and handed back within the tap's own turn of the run loop.
+        std::promise<void> release;
+        processingQueue().async([held = release.get_future().share()] { held.wait(); });
         screen().tapLabelled("Start");
         EXPECT_TRUE(process->processButton->isAnimating());
         EXPECT_TRUE(process->backButton->isHidden());
+        release.set_value();
         ASSERT_TRUE(waitFor([&] { return top<VLResultViewController>() != nullptr; }, 120));
         auto result = top<VLResultViewController>();
         EXPECT_FALSE(process->processButton->isAnimating());
