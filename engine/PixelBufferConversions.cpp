@@ -146,8 +146,6 @@ BufferResult tryCreatePixelBufferWithBytes(int width, int height, video::OSType 
     return buffer;
 }
 
-} // namespace
-
 EngineResult<Done> tryResizePixelBuffer(PixelBuffer& source, PixelBuffer& destination, int cropX, int cropY,
                                         int cropWidth, int cropHeight, int scaleWidth, int scaleHeight) {
     video::PixelBufferLock sourceLock(source, LockFlags::readOnly);
@@ -179,6 +177,8 @@ EngineResult<Done> tryResizePixelBuffer(PixelBuffer& source, PixelBuffer& destin
         return EngineError::printed("Error: " + std::to_string(error));
     return Done{};
 }
+
+} // namespace
 
 std::shared_ptr<PixelBuffer> createPixelBuffer(int width, int height, video::OSType pixelFormat) {
     return orNothing(tryCreatePixelBuffer(width, height, pixelFormat));

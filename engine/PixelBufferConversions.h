@@ -6,7 +6,6 @@
 // so below.
 #include <memory>
 
-#include "engine/EngineError.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/PixelLayout.h"
 #include "platform/ui/views/Image.h"
@@ -57,11 +56,6 @@ void resizePixelBuffer(video::PixelBuffer& source, video::PixelBuffer& destinati
                        int cropHeight, int scaleWidth, int scaleHeight);
 // The whole source into the destination's top-left width x height pixels.
 void resizePixelBuffer(video::PixelBuffer& source, video::PixelBuffer& destination, int width, int height);
-// The same scaling for a caller that must not go on after a failure: the failure, carrying the
-// console line the scaling would print, instead of the line.
-[[nodiscard]] EngineResult<Done> tryResizePixelBuffer(video::PixelBuffer& source, video::PixelBuffer& destination,
-                                                      int cropX, int cropY, int cropWidth, int cropHeight,
-                                                      int scaleWidth, int scaleHeight);
 // Into a new buffer of the scaled size and the source's format, carrying the source's
 // propagating attachments; nothing when the scaling failed (its line printed), since the new
 // buffer's pixels were then never written.

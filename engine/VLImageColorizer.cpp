@@ -140,11 +140,8 @@ std::shared_ptr<ui::Image> redrawnRGBA(const ui::Image& image) { return orNothin
 
 std::shared_ptr<video::PixelBuffer> VLImageColorizer::resized(video::PixelBuffer& source, int width, int height,
                                                               ColorizerError error) {
-    auto destination = required(createPixelBuffer(width, height, source.pixelFormatType()), error);
-    video::PixelBuffer::propagateAttachments(source, *destination);
-    // A failed scaling leaves pixels that were never written: the model must not see them.
-    required(tryResizePixelBuffer(source, *destination, 0, 0, source.width(), source.height(), width, height), error);
-    return destination;
+    // A failed scaling gives no buffer (after its line), so the model never sees unwritten pixels.
+    return required(resizePixelBuffer(source, width, height), error);
 }
 
 void VLImageColorizer::colorizeImage(std::shared_ptr<const ui::Image> image,

@@ -20,6 +20,8 @@ struct SerialQueue::State {
     bool running = false; // a task, or the release of its captures, is under way
     bool takingWork = true;
     bool stopping = false;
+
+    bool idleNow() const { return !running && tasks.empty(); } // under the mutex
 };
 
 namespace {
@@ -71,13 +73,13 @@ void SerialQueue::stopTakingWork() {
 
 bool SerialQueue::isIdle() const {
     std::lock_guard lock(state_->mutex);
-    return !state_->running && state_->tasks.empty();
+    return state_->idleNow();
 }
 
 bool SerialQueue::waitUntilIdle(double timeoutSeconds) {
     std::unique_lock lock(state_->mutex);
     return state_->idle.wait_for(lock, std::chrono::duration<double>(std::max(0.0, timeoutSeconds)),
-                                 [&] { return !state_->running && state_->tasks.empty(); });
+                                 [&] { return state_->idleNow(); });
 }
 
 void SerialQueue::sync(const Task& task) {
