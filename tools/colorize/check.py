@@ -14,7 +14,6 @@ import sys
 
 import cv2
 import numpy as np
-import onnx
 import torch
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
